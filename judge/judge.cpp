@@ -452,7 +452,7 @@ Valuation valuate(const std::vector<Verdict>& verdicts, const fs::path& valuer, 
     else if (!valuation.score) valuation.problem = "valuer printed \"" + out + "\" for a score";
     else return valuation;
     valuation.score.reset();
-    if (!err.empty()) valuation.problem += "; its messages:\n" + err;
+    if (!err.empty()) valuation.problem += "; its messages:\n" + err.substr(0, err.size() - (err.back() == '\n'));
     return valuation;
 }
 
