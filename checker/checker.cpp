@@ -101,6 +101,8 @@ Verdict judge(int n, const std::string& output) {
 Verdict check(int argc, char* argv[]) {
     if (argc != 3 && argc != 4) return {checkFailed, "usage: checker INPUT OUTPUT [ANSWER]"};
     std::string problem;
+    // The longest n, CR LF, and the one byte after them that must be 0x1A if
+    // there is one: nothing further decides.
     const std::optional<std::string> input = readPrefix(argv[1], maxNDigits + 3, problem);
     if (!input) return {checkFailed, problem};
     const int n = parseTestInput(*input);
