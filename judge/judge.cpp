@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -36,9 +37,9 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <limits>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -63,7 +64,6 @@ struct TestGroup {
     int score;
 };
 constexpr std::array<TestGroup, 4> testGroups{{{1, 4, 0}, {5, 5, 30}, {6, 14, 30}, {15, 29, 40}}};
-constexpr int testCount = testGroups.back().lastTest;
 
 // The contest system's status codes, as the valuer receives them.
 enum Status { ok = 0, runTimeError = 2, timeLimit = 3, presentationError = 4, wrongAnswer = 5, checkFailed = 6, memoryLimit = 12 };
@@ -82,20 +82,19 @@ const char* statusName(Status status) {
 }
 
 constexpr rlim_t mebibyte = rlim_t{1} << 20;
-constexpr double unlimited = std::numeric_limits<double>::infinity();
 
+// The limits of one solution run.
 struct Limits {
-    double cpuSeconds = unlimited;
-    double wallSeconds = 60;
-    rlim_t memoryBytes = RLIM_INFINITY;
-    bool limitAddressSpace = false;  // enforce memoryBytes as an address-space limit
-    rlim_t fileBytes = RLIM_INFINITY;
+    long cpuMs;
+    long wallMs;
+    rlim_t memoryBytes;
+    bool limitAddressSpace;  // enforce memoryBytes as the address-space limit
+    rlim_t fileBytes;
 };
 
-// The package's own tools are trusted and quick; the wall-clock bound only
-// keeps a broken one from hanging the judge.
-constexpr Limits toolLimits{};
-constexpr Limits compilerLimits{unlimited, 300, RLIM_INFINITY, false, RLIM_INFINITY};
+// The package's tools and the compiler are trusted; their wall-clock bound
+// only keeps a broken one from hanging the judge.
+constexpr long toolWallMs = 60'000, compilerWallMs = 300'000;
 
 // Set by SIGINT, SIGTERM and SIGHUP: the judge finishes the run under way,
 // which is bounded by its limits, removes its directories and stops.
@@ -122,6 +121,14 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+template <class Number>
+std::optional<Number> parseNumber(std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 // A fresh directory under the system's temporary directory, removed with
@@ -168,36 +175,6 @@ std::string describe(const Ending& ending) {
     return "ended with exit status " + std::to_string(ending.exitStatus);
 }
 
-struct ResourceLimit {
-    int resource;
-    rlimit value;
-};
-
-// The child's side between fork and exec. The sweep forks from several
-// threads at once, so only async-signal-safe calls are made here, on data
-// prepared before the fork.
-[[noreturn]] void startChild(char* const* argv, const char* workDir, const Streams& streams,
-                             const std::vector<ResourceLimit>& limits, int errorPipe) {
-    auto redirect = [](const std::string& path, int flags, int fd) {
-        if (path.empty()) return true;
-        const int opened = open(path.c_str(), flags, 0644);
-        return opened >= 0 && dup2(opened, fd) >= 0;
-    };
-    const bool ready = chdir(workDir) == 0 && redirect(streams.in, O_RDONLY, 0) &&
-                       redirect(streams.out, O_WRONLY | O_CREAT | O_TRUNC, 1) &&
-                       redirect(streams.err, O_WRONLY | O_CREAT | O_TRUNC, 2);
-    // The program gets its three standard streams and none of the judge's
-    // other files; the error pipe closes itself at exec.
-    if (errorPipe > 3) close_range(3, static_cast<unsigned>(errorPipe) - 1, 0);
-    close_range(static_cast<unsigned>(errorPipe) + 1, ~0U, 0);
-    signal(SIGPIPE, SIG_DFL);  // the judge ignores it; an ignored signal would stay ignored across exec
-    for (const ResourceLimit& limit : limits) setrlimit(limit.resource, &limit.value);
-    if (ready) execvp(argv[0], argv);
-    const int error = errno;
-    [[maybe_unused]] const ssize_t written = write(errorPipe, &error, sizeof error);
-    _exit(127);
-}
-
 void reap(pid_t pid, Ending& ending) {
     int status = 0;
     rusage usage{};
@@ -210,47 +187,10 @@ void reap(pid_t pid, Ending& ending) {
     ending.peakKiB = usage.ru_maxrss;
 }
 
-// Runs one program directly (fork and exec, no shell) and waits for its end,
-// killing it at the wall-clock limit. Throws when the program cannot start.
-Ending runProcess(std::vector<std::string> command, const fs::path& workDir, const Streams& streams, const Limits& limits) {
-    std::vector<char*> argv;
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const std::string dir = workDir.string();
-
-    std::vector<ResourceLimit> resourceLimits{{RLIMIT_CORE, {0, 0}}};
-    if (limits.cpuSeconds != unlimited) {
-        // The kernel counts whole seconds: a run over a fractional limit goes
-        // on to the next whole second and is judged by its measured time.
-        const auto seconds = static_cast<rlim_t>(std::ceil(limits.cpuSeconds));
-        resourceLimits.push_back({RLIMIT_CPU, {seconds, seconds + 1}});
-    }
-    if (limits.limitAddressSpace) resourceLimits.push_back({RLIMIT_AS, {limits.memoryBytes, limits.memoryBytes}});
-    if (limits.fileBytes != RLIM_INFINITY) resourceLimits.push_back({RLIMIT_FSIZE, {limits.fileBytes, limits.fileBytes}});
-
-    int errorPipe[2];
-    if (pipe2(errorPipe, O_CLOEXEC) != 0) throw systemError("pipe2");
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(errorPipe[0]);
-        close(errorPipe[1]);
-        throw systemError("fork");
-    }
-    if (pid == 0) startChild(argv.data(), dir.c_str(), streams, resourceLimits, errorPipe[1]);
-    close(errorPipe[1]);
-
+// Waits for a started child to end, and kills it when it is still running
+// wallMs after `start`.
+Ending waitFor(pid_t pid, std::chrono::steady_clock::time_point start, long wallMs) {
     Ending ending;
-    int startError = 0;
-    ssize_t got;
-    while ((got = read(errorPipe[0], &startError, sizeof startError)) < 0 && errno == EINTR) {
-    }
-    close(errorPipe[0]);
-    if (got > 0) {
-        reap(pid, ending);
-        throw std::runtime_error("cannot start " + command[0] + ": " + std::strerror(startError));
-    }
-
     // Through syscall(): glibc 2.36 declares pidfd_open without C linkage.
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     if (pidfd < 0) {
@@ -259,7 +199,7 @@ Ending runProcess(std::vector<std::string> command, const fs::path& workDir, con
         reap(pid, ending);
         throw error;
     }
-    const auto deadline = start + std::chrono::duration<double>(limits.wallSeconds);
+    const auto deadline = start + std::chrono::milliseconds(wallMs);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         pollfd ended{pidfd, POLLIN, 0};
@@ -273,13 +213,155 @@ Ending runProcess(std::vector<std::string> command, const fs::path& workDir, con
         if (polled < 0 && errno != EINTR) {
             const std::runtime_error error = systemError("poll");
             kill(pid, SIGKILL);
-            reap(pid, ending);
             close(pidfd);
+            reap(pid, ending);
             throw error;
         }
     }
     close(pidfd);
     reap(pid, ending);
+    return ending;
+}
+
+// Starts a trusted program (a package tool, the compiler, the judge's own
+// run helper) with posix_spawn: the judge's memory is not copied, so a start
+// costs the same however large the judge has grown. Throws when the program
+// cannot start.
+Ending spawn(std::vector<std::string> command, const fs::path& workDir, const Streams& streams, long wallMs) {
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string dir = workDir.string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    const std::array<std::pair<const std::string*, int>, 3> redirections{{{&streams.in, O_RDONLY},
+                                                                         {&streams.out, O_WRONLY | O_CREAT | O_TRUNC},
+                                                                         {&streams.err, O_WRONLY | O_CREAT | O_TRUNC}}};
+    for (int fd = 0; fd < 3; ++fd) {
+        const auto& [path, flags] = redirections[static_cast<std::size_t>(fd)];
+        if (!path->empty()) posix_spawn_file_actions_addopen(&actions, fd, path->c_str(), flags, 0644);
+    }
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // The judge ignores SIGPIPE, and an ignored signal would stay ignored.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) throw std::runtime_error("cannot start " + command[0] + ": " + std::strerror(error));
+    return waitFor(pid, start, wallMs);
+}
+
+struct ResourceLimit {
+    int resource;
+    rlimit value;
+};
+
+// The child's side of a solution run, between fork and exec.
+[[noreturn]] void startSolution(char* const* argv, const char* workDir, const std::vector<ResourceLimit>& limits,
+                                int errorPipe) {
+    auto redirect = [](const char* path, int flags, int fd) {
+        const int opened = open(path, flags);
+        return opened >= 0 && dup2(opened, fd) >= 0;
+    };
+    const bool ready = chdir(workDir) == 0 && redirect("/dev/null", O_RDONLY, 0) && redirect("/dev/null", O_WRONLY, 1) &&
+                       redirect("/dev/null", O_WRONLY, 2);
+    // The solution gets its three standard streams and no other open file;
+    // the error pipe closes itself at exec.
+    if (errorPipe > 3) close_range(3, static_cast<unsigned>(errorPipe) - 1, 0);
+    close_range(static_cast<unsigned>(errorPipe) + 1, ~0U, 0);
+    for (const ResourceLimit& limit : limits) setrlimit(limit.resource, &limit.value);
+    if (ready) execv(argv[0], argv);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = write(errorPipe, &error, sizeof error);
+    _exit(127);
+}
+
+// One solution run under its limits, made by the judge's run helper (below):
+// fork, limits, exec, wait. Throws when the solution cannot start.
+Ending runSolution(std::string program, const fs::path& workDir, const Limits& limits) {
+    char* argv[] = {program.data(), nullptr};
+    const std::string dir = workDir.string();
+    // The kernel counts whole seconds: a run over a fractional limit goes on
+    // to the next whole second and is judged by its measured time.
+    const auto cpuSeconds = static_cast<rlim_t>((limits.cpuMs + 999) / 1000);
+    std::vector<ResourceLimit> resourceLimits{{RLIMIT_CORE, {0, 0}},
+                                              {RLIMIT_CPU, {cpuSeconds, cpuSeconds + 1}},
+                                              {RLIMIT_FSIZE, {limits.fileBytes, limits.fileBytes}}};
+    if (limits.limitAddressSpace) resourceLimits.push_back({RLIMIT_AS, {limits.memoryBytes, limits.memoryBytes}});
+
+    int errorPipe[2];
+    if (pipe2(errorPipe, O_CLOEXEC) != 0) throw systemError("pipe2");
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(errorPipe[0]);
+        close(errorPipe[1]);
+        throw systemError("fork");
+    }
+    if (pid == 0) startSolution(argv, dir.c_str(), resourceLimits, errorPipe[1]);
+    close(errorPipe[1]);
+    int startError = 0;
+    ssize_t got;
+    while ((got = read(errorPipe[0], &startError, sizeof startError)) < 0 && errno == EINTR) {
+    }
+    close(errorPipe[0]);
+    if (got > 0) {
+        Ending ignored;
+        reap(pid, ignored);
+        throw std::runtime_error("cannot start " + program + ": " + std::strerror(startError));
+    }
+    return waitFor(pid, start, limits.wallMs);
+}
+
+// The run helper is the judge itself, started as
+//   judge --run-one CPU_MS WALL_MS MEMORY_BYTES LIMIT_ADDRESS_SPACE FILE_BYTES WORK_DIR PROGRAM
+// and it prints how the run ended. A fresh small process forks the solution,
+// so that the peak memory the kernel reports for the solution counts the
+// solution's own memory and not the judge's, whose pages a forked child
+// shares and whose peak an exec after vfork or posix_spawn inherits.
+constexpr std::string_view runOneMode = "--run-one";
+
+int runOne(char** argv) {
+    const auto cpuMs = parseNumber<long>(argv[2]), wallMs = parseNumber<long>(argv[3]);
+    const auto memoryBytes = parseNumber<rlim_t>(argv[4]), fileBytes = parseNumber<rlim_t>(argv[6]);
+    if (!cpuMs || !wallMs || !memoryBytes || !fileBytes) {
+        std::cerr << "judge " << runOneMode << ": bad limits\n";
+        return 2;
+    }
+    try {
+        const Ending ending =
+            runSolution(argv[8], argv[7], {*cpuMs, *wallMs, *memoryBytes, std::string_view(argv[5]) == "1", *fileBytes});
+        std::cout << ending.stoppedAtWallLimit << ' ' << ending.exitStatus << ' ' << ending.signal << ' ' << ending.cpuMs
+                  << ' ' << ending.peakKiB << '\n';
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "judge: " << error.what() << '\n';
+        return 1;
+    }
+}
+
+// Makes one solution run through the run helper.
+Ending launch(const fs::path& self, const fs::path& program, const fs::path& workDir, const Limits& limits,
+              const fs::path& report) {
+    const Ending helper = spawn({self.string(), std::string(runOneMode), std::to_string(limits.cpuMs),
+                                 std::to_string(limits.wallMs), std::to_string(limits.memoryBytes),
+                                 limits.limitAddressSpace ? "1" : "0", std::to_string(limits.fileBytes), workDir.string(),
+                                 program.string()},
+                                workDir.parent_path(), {"/dev/null", report.string(), ""}, limits.wallMs + toolWallMs);
+    Ending ending;
+    std::istringstream fields(readFile(report));
+    if (helper.exitStatus != 0 || !(fields >> ending.stoppedAtWallLimit >> ending.exitStatus >> ending.signal >>
+                                    ending.cpuMs >> ending.peakKiB))
+        throw std::runtime_error("the run helper " + describe(helper) + " for " + program.string());
     return ending;
 }
 
@@ -302,6 +384,25 @@ struct Verdict {
     std::string checkerReport;  // kept when the check failed
 };
 
+// A solution named on the command line, with the score it must get if one
+// is given.
+struct NamedSolution {
+    fs::path path;
+    std::optional<int> expectedScore;
+};
+
+struct Options {
+    bool sweep = false;
+    bool package = true;
+    Limits limits{1000, 0, 256 * mebibyte, true, 64 * mebibyte};
+    fs::path self;  // the judge's own program, the run helper
+    fs::path data = TWINROOT_DATA;
+    fs::path validator = TWINROOT_VALIDATOR;
+    fs::path checker = TWINROOT_CHECKER;
+    fs::path valuer = TWINROOT_VALUER;
+    std::vector<NamedSolution> solutions;
+};
+
 // The judge's status for a run that it did not send to the checker, if any.
 //
 // Memory limit: the address-space limit makes an allocation fail, and the
@@ -318,7 +419,7 @@ struct Verdict {
 // output-limit code, so it is RE.
 std::optional<Status> runStatus(const Ending& ending, const Limits& limits) {
     if (ending.stoppedAtWallLimit || ending.signal == SIGXCPU ||
-        static_cast<double>(ending.cpuMs) > limits.cpuSeconds * 1000)
+        ending.cpuMs > limits.cpuMs)
         return timeLimit;
     const rlim_t peak = static_cast<rlim_t>(ending.peakKiB) * 1024;
     const bool abnormal = ending.exitStatus != 0;
@@ -329,14 +430,14 @@ std::optional<Status> runStatus(const Ending& ending, const Limits& limits) {
 
 // One run of a solution on one input, in a fresh directory that holds only
 // the input file, then the check of its answer.
-Verdict judgeRun(const Solution& solution, const fs::path& input, const fs::path& checker, const Limits& limits) {
+Verdict judgeRun(const Solution& solution, const fs::path& input, const Options& options) {
     const TempDir job;
     const fs::path workDir = job.path / "run";
     fs::create_directory(workDir);
     fs::copy_file(input, workDir / inputName);
-    const Ending ending = runProcess({solution.program.string()}, workDir, Streams{}, limits);
+    const Ending ending = launch(options.self, solution.program, workDir, options.limits, job.path / "ending");
     Verdict verdict{ok, ending.cpuMs, {}};
-    if (const std::optional<Status> status = runStatus(ending, limits)) {
+    if (const std::optional<Status> status = runStatus(ending, options.limits)) {
         verdict.status = *status;
         return verdict;
     }
@@ -348,8 +449,8 @@ Verdict judgeRun(const Solution& solution, const fs::path& input, const fs::path
         return verdict;
     }
     const fs::path report = job.path / "checker.err";
-    const Ending checked = runProcess({checker.string(), input.string(), output.string()}, job.path,
-                                      {"/dev/null", "/dev/null", report.string()}, toolLimits);
+    const Ending checked = spawn({options.checker.string(), input.string(), output.string()}, job.path,
+                                 {"/dev/null", "/dev/null", report.string()}, toolWallMs);
     switch (checked.exitStatus) {
         case 0: verdict.status = ok; break;
         case 4: verdict.status = presentationError; break;
@@ -419,13 +520,6 @@ int groupPoints(const TestGroup& group, const std::vector<Verdict>& verdicts) {
     return group.score;
 }
 
-std::optional<int> parseInt(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 // What the valuer made of one solution's results: its score, or why there
 // is none.
 struct Valuation {
@@ -441,13 +535,13 @@ Valuation valuate(const std::vector<Verdict>& verdicts, const fs::path& valuer, 
     for (const Verdict& verdict : verdicts)
         input += std::to_string(static_cast<int>(verdict.status)) + " 0 " + std::to_string(verdict.cpuMs) + "\n";
     writeFile(scratch / "valuer.in", input);
-    const Ending ending = runProcess({valuer.string()}, scratch,
+    const Ending ending = spawn({valuer.string()}, scratch,
                                      {(scratch / "valuer.in").string(), (scratch / "valuer.out").string(),
                                       (scratch / "valuer.err").string()},
-                                     toolLimits);
+                                toolWallMs);
     const std::string out = readFile(scratch / "valuer.out");
     const std::string err = readFile(scratch / "valuer.err");
-    Valuation valuation{parseInt(out), {}};
+    Valuation valuation{parseNumber<int>(out), {}};
     if (ending.exitStatus != 0) valuation.problem = "valuer " + describe(ending);
     else if (!valuation.score) valuation.problem = "valuer printed \"" + out + "\" for a score";
     else return valuation;
@@ -455,24 +549,6 @@ Valuation valuate(const std::vector<Verdict>& verdicts, const fs::path& valuer, 
     if (!err.empty()) valuation.problem += "; its messages:\n" + err.substr(0, err.size() - (err.back() == '\n'));
     return valuation;
 }
-
-// A solution named on the command line, with the score it must get if one
-// is given.
-struct NamedSolution {
-    fs::path path;
-    std::optional<int> expectedScore;
-};
-
-struct Options {
-    bool sweep = false;
-    bool package = true;
-    Limits limits{1, 0, 256 * mebibyte, true, 64 * mebibyte};
-    fs::path data = TWINROOT_DATA;
-    fs::path validator = TWINROOT_VALIDATOR;
-    fs::path checker = TWINROOT_CHECKER;
-    fs::path valuer = TWINROOT_VALUER;
-    std::vector<NamedSolution> solutions;
-};
 
 constexpr const char* usage =
     "usage: judge [OPTION...] [SOLUTION[=SCORE]...]\n"
@@ -502,16 +578,15 @@ constexpr const char* usage =
     std::exit(2);
 }
 
-double parseSeconds(const std::string& option, const std::string& text) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !(value > 0 && value <= 3600))
-        usageError(option + " takes a number of seconds above 0, up to 3600, not \"" + text + "\"");
-    return value;
+long parseMilliseconds(const std::string& option, const std::string& text) {
+    const std::optional<double> seconds = parseNumber<double>(text);
+    if (!seconds || !(*seconds >= 0.001 && *seconds <= 3600))
+        usageError(option + " takes a number of seconds from 0.001 to 3600, not \"" + text + "\"");
+    return std::lround(*seconds * 1000);
 }
 
 rlim_t parseMebibytes(const std::string& option, const std::string& text) {
-    const std::optional<int> value = parseInt(text);
+    const std::optional<int> value = parseNumber<int>(text);
     if (!value || *value < 1 || *value > 1 << 20)
         usageError(option + " takes a number of MiB from 1 to 1048576, not \"" + text + "\"");
     return static_cast<rlim_t>(*value) * mebibyte;
@@ -521,7 +596,7 @@ NamedSolution parseSolution(const std::string& argument) {
     const std::size_t equals = argument.rfind('=');
     NamedSolution solution{argument.substr(0, equals), std::nullopt};
     if (equals != std::string::npos) {
-        solution.expectedScore = parseInt(std::string_view(argument).substr(equals + 1));
+        solution.expectedScore = parseNumber<int>(std::string_view(argument).substr(equals + 1));
         if (!solution.expectedScore || *solution.expectedScore < 0 || *solution.expectedScore > 100)
             usageError("the score in \"" + argument + "\" is not a number from 0 to 100");
     }
@@ -532,7 +607,7 @@ NamedSolution parseSolution(const std::string& argument) {
 
 Options parseOptions(int argc, char** argv) {
     Options options;
-    std::optional<double> wallSeconds;
+    std::optional<long> wallMs;
     for (int index = 1; index < argc; ++index) {
         const std::string word = argv[index];
         auto value = [&]() -> std::string {
@@ -544,8 +619,8 @@ Options parseOptions(int argc, char** argv) {
             std::exit(0);
         } else if (word == "--sweep") options.sweep = true;
         else if (word == "--no-package") options.package = false;
-        else if (word == "--time-limit") options.limits.cpuSeconds = parseSeconds(word, value());
-        else if (word == "--wall-limit") wallSeconds = parseSeconds(word, value());
+        else if (word == "--time-limit") options.limits.cpuMs = parseMilliseconds(word, value());
+        else if (word == "--wall-limit") wallMs = parseMilliseconds(word, value());
         else if (word == "--memory-limit") options.limits.memoryBytes = parseMebibytes(word, value());
         else if (word == "--no-address-limit") options.limits.limitAddressSpace = false;
         else if (word == "--output-limit") options.limits.fileBytes = parseMebibytes(word, value());
@@ -557,7 +632,8 @@ Options parseOptions(int argc, char** argv) {
         else options.solutions.push_back(parseSolution(word));
     }
     if (!options.package && options.solutions.empty()) usageError("no solution to run");
-    options.limits.wallSeconds = wallSeconds.value_or(3 * options.limits.cpuSeconds);
+    options.limits.wallMs = wallMs.value_or(3 * options.limits.cpuMs);
+    options.self = fs::read_symlink("/proc/self/exe");
     for (fs::path* path : {&options.data, &options.validator, &options.checker, &options.valuer}) *path = fs::absolute(*path);
     return options;
 }
@@ -571,8 +647,8 @@ Solution namedSolution(const NamedSolution& named, std::size_t index, const fs::
     checkInterrupt();
     solution.program = scratch / ("solution-" + std::to_string(index));
     std::cerr << "compiling " << named.path.string() << '\n';
-    const Ending compiled = runProcess({"g++", "-O2", "-std=c++17", "-o", solution.program.string(), named.path.string()},
-                                       scratch, {"/dev/null", "", ""}, compilerLimits);
+    const Ending compiled = spawn({"g++", "-O2", "-std=c++17", "-o", solution.program.string(), named.path.string()},
+                                  scratch, {"/dev/null", "", ""}, compilerWallMs);
     if (compiled.exitStatus != 0)
         throw std::runtime_error("cannot compile " + named.path.string() + ": g++ " + describe(compiled));
     return solution;
@@ -592,14 +668,14 @@ std::vector<Test> loadTests(const Options& options, const fs::path& scratch) {
             const fs::path input = options.data / twoDigits(number);
             if (!fs::is_regular_file(input)) throw std::runtime_error("missing test " + input.string());
             const fs::path report = scratch / "validator.out";
-            const Ending ending = runProcess({options.validator.string()}, scratch, {input.string(), report.string(), ""}, toolLimits);
+            const Ending ending = spawn({options.validator.string()}, scratch, {input.string(), report.string(), ""}, toolWallMs);
             if (ending.exitStatus == 3)
                 throw std::runtime_error("the validator rejects test " + twoDigits(number) + " (" + input.string() + "):\n" +
                                          readFile(report));
             if (ending.exitStatus != 0)
                 throw std::runtime_error("the validator " + describe(ending) + " on test " + twoDigits(number));
             const std::string text = readFile(input);
-            const std::optional<int> n = parseInt(std::string_view(text).substr(0, text.find('\r')));
+            const std::optional<int> n = parseNumber<int>(std::string_view(text).substr(0, text.find('\r')));
             if (!n) throw std::runtime_error("test " + input.string() + " holds no number");
             tests.push_back({number, static_cast<int>(group) + 1, *n, input});
         }
@@ -621,7 +697,7 @@ std::vector<std::string> judgeTests(const Options& options, const std::vector<So
         std::vector<Verdict> verdicts;
         for (const Test& test : tests) {
             checkInterrupt();
-            verdicts.push_back(judgeRun(solution, test.input, options.checker, options.limits));
+            verdicts.push_back(judgeRun(solution, test.input, options));
             const Verdict& verdict = verdicts.back();
             rows[static_cast<std::size_t>(test.number)].push_back(verdictCell(verdict));
             if (verdict.status == checkFailed)
@@ -674,7 +750,7 @@ std::vector<std::string> sweep(const Options& options, const std::vector<Solutio
             try {
                 const Solution& solution = solutions[job / maxN];
                 const fs::path input = inputs / std::to_string(job % maxN + 1);
-                verdicts[job] = judgeRun(solution, input, options.checker, options.limits);
+                verdicts[job] = judgeRun(solution, input, options);
             } catch (...) {
                 const std::lock_guard lock(mutex);
                 if (!failure) failure = std::current_exception();
@@ -755,6 +831,7 @@ int judgeMain(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 9 && argv[1] == runOneMode) return runOne(argv);
     try {
         return judgeMain(argc, argv);
     } catch (const std::exception& error) {
