@@ -86,10 +86,11 @@ struct TestGroup {
     std::int32_t extraShares = 0;  // EvenSplit: see testValue
     std::vector<std::int32_t> testScores;
 
-    // A kind-2 group reads one score per test from scoreList: tokens split at
-    // spaces only, each converted by scoreOfToken. A list of the wrong length
-    // leaves the group claiming test 0 alone with no score, which isValid
-    // refuses; a score below the sum of the list is raised to it (saturated).
+    // A PerTestScores group, a one-test group too, reads one score per test
+    // from scoreList: tokens split at spaces only, each converted by
+    // scoreOfToken. A list of the wrong length leaves the group claiming
+    // test 0 alone with no score, which isValid refuses; a score below the
+    // sum of the list is raised to it (saturated).
     TestGroup(std::int32_t groupKind, std::uint32_t first, std::uint32_t last, std::int32_t groupScore,
               const std::string& scoreList)
         : kind(groupKind), firstTest(first), lastTest(last), score(groupScore) {
