@@ -33,7 +33,7 @@ struct InStream {
     // kept and quoted whole; a longer one is quoted as its first quoteLimit
     // bytes and then "...", which keeps memory flat. The quote of a shortened
     // token is longer than quoteLimit, so it cannot be taken for a whole one.
-    static constexpr std::size_t quoteLimit = 1 << 20;
+    static constexpr std::size_t quoteLimit = 1 << 16;
     static_assert(quoteLimit >= 4096, "ordinary tokens are quoted whole");
     static constexpr int endOfInput = -1;
     // 0x1A counts as the end of the input at the start of the token and where
