@@ -137,21 +137,26 @@ struct InStream {
     }
 
     // The position of the first blank byte in buffer[from, end), or end.
-    // Eight bytes are tested at a time for a byte below 0x21, which every
-    // blank byte is; only such a word is looked at byte by byte. This keeps a
-    // long token within reach of a plain copy's speed.
+    // Every blank byte is below 0x21, and a word has a byte below 0x21 when
+    // (word - 0x2121...) & ~word has a high bit set. So 32 bytes at a time
+    // are tested at once, a loop the compiler turns into vector code, and
+    // only a chunk that has such a byte is looked at byte by byte. This keeps
+    // a long token within reach of a plain copy's speed.
     std::size_t findBlank(std::size_t from) const {
         constexpr std::uint64_t ones = 0x0101010101010101u, highBits = 0x8080808080808080u;
+        constexpr std::size_t chunk = 32;
         while (from != end) {
-            if (end - from >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, buffer + from, 8);
-                if (((word - ones * 0x21) & ~word & highBits) == 0) {
-                    from += 8;
+            if (end - from >= chunk) {
+                std::uint64_t words[chunk / 8];
+                std::memcpy(words, buffer + from, chunk);
+                std::uint64_t low = 0;
+                for (const std::uint64_t word : words) low |= (word - ones * 0x21) & ~word;
+                if ((low & highBits) == 0) {
+                    from += chunk;
                     continue;
                 }
             }
-            for (const std::size_t stop = std::min(from + 8, end); from != stop; ++from)
+            for (const std::size_t stop = std::min(from + chunk, end); from != stop; ++from)
                 if (isBlank(buffer[from])) return from;
         }
         return end;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct Case {
     std::string out;
     int exitStatus;
 };
+
+// Names the case in test listings, in place of its bytes.
+inline void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 // Tokens up to this many bytes are quoted whole; a longer one is quoted as
 // this many bytes and "..." (README, validator).
