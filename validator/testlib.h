@@ -1,9 +1,10 @@
 // The validation mode of the contest library's API, as far as validator.cpp
 // uses it: registerValidation(), the input stream inf with readInt, readEoln
-// and readEof, and the failure report. Written for this package, so that the
-// verdicts are the same on every platform: strict reading of raw bytes, CR LF
-// as the only line end, the report on standard output alone. A contest system
-// that brings its own copy of the library compiles validator.cpp against that.
+// and readEof, and the failure report. Written for this package, to one fixed
+// behaviour where builds of the library differ: strict reading of raw bytes,
+// CR LF as the only line end, the report on standard output alone, tokens
+// quoted as they stand. A contest system that brings its own copy of the
+// library compiles validator.cpp against that instead.
 //
 // A failed read does not return: it writes one line, "FAIL " + message +
 // " (stdin)", to standard output and ends the process with exit status 3.
