@@ -406,7 +406,8 @@ struct Options {
 // The judge's status for a run that it did not send to the checker, if any.
 //
 // Memory limit: the address-space limit makes an allocation fail, and the
-// program then ends abnormally. A container that grows by doubling holds its
+// program then ends abnormally. The kernel does not say why, but it reports
+// the run's peak resident memory. A container that grows by doubling holds its
 // old and new buffers at once while it copies, so when the limit stops its
 // growth its peak resident memory is past half the limit: an abnormal end at
 // or above half the limit counts as ML. Without the address-space limit (for
@@ -418,9 +419,7 @@ struct Options {
 // output is cut off and it ended abnormally; the status codes have no
 // output-limit code, so it is RE.
 std::optional<Status> runStatus(const Ending& ending, const Limits& limits) {
-    if (ending.stoppedAtWallLimit || ending.signal == SIGXCPU ||
-        ending.cpuMs > limits.cpuMs)
-        return timeLimit;
+    if (ending.stoppedAtWallLimit || ending.signal == SIGXCPU || ending.cpuMs > limits.cpuMs) return timeLimit;
     const rlim_t peak = static_cast<rlim_t>(ending.peakKiB) * 1024;
     const bool abnormal = ending.exitStatus != 0;
     if (peak > limits.memoryBytes || (abnormal && peak >= limits.memoryBytes / 2)) return memoryLimit;
@@ -546,7 +545,7 @@ Valuation valuate(const std::vector<Verdict>& verdicts, const fs::path& valuer, 
     else if (!valuation.score) valuation.problem = "valuer printed \"" + out + "\" for a score";
     else return valuation;
     valuation.score.reset();
-    if (!err.empty()) valuation.problem += "; its messages:\n" + err.substr(0, err.size() - (err.back() == '\n'));
+    if (!err.empty()) valuation.problem += "; its messages:\n" + err.substr(0, err.size() - err.ends_with('\n'));
     return valuation;
 }
 
@@ -669,9 +668,11 @@ std::vector<Test> loadTests(const Options& options, const fs::path& scratch) {
             if (!fs::is_regular_file(input)) throw std::runtime_error("missing test " + input.string());
             const fs::path report = scratch / "validator.out";
             const Ending ending = spawn({options.validator.string()}, scratch, {input.string(), report.string(), ""}, toolWallMs);
-            if (ending.exitStatus == 3)
-                throw std::runtime_error("the validator rejects test " + twoDigits(number) + " (" + input.string() + "):\n" +
-                                         readFile(report));
+            if (ending.exitStatus == 3) {
+                std::string text = readFile(report);
+                if (text.ends_with('\n')) text.pop_back();
+                throw std::runtime_error("the validator rejects test " + twoDigits(number) + " (" + input.string() + "):\n" + text);
+            }
             if (ending.exitStatus != 0)
                 throw std::runtime_error("the validator " + describe(ending) + " on test " + twoDigits(number));
             const std::string text = readFile(input);
