@@ -168,6 +168,8 @@ const BrokenCase brokenCases[] = {
      {"--time-limit", "2", "--memory-limit", "100", "--output-limit", "3"}, {}, {"0", "30", "30", "40"}, "100"},
 };
 
+void PrintTo(const BrokenCase& broken, std::ostream* out) { *out << broken.name; }
+
 class JudgeBroken : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(JudgeBroken, GetsItsVerdictsGroupPointsAndScore) {
@@ -198,7 +200,7 @@ TEST_P(JudgeBroken, GetsItsVerdictsGroupPointsAndScore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Solutions, JudgeBroken, testing::ValuesIn(brokenCases),
-                         [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<BrokenCase>& param) { return param.param.name; });
 
 TEST(Judge, FailsWhenAScoreIsNotTheExpectedOne) {
     const NumberedTests tests;
@@ -237,7 +239,9 @@ TEST(Judge, FeedsTheValuerTheCountThenStatusScoreAndTimePerTest) {
         const std::string& line = fed[static_cast<std::size_t>(test)];
         ASSERT_TRUE(std::regex_match(line, match, std::regex("([0-9]+) 0 ([0-9]+)"))) << line;
         EXPECT_EQ(match[1], test == 20 ? "5" : "0") << "test " << test;
-        if (test != 20) EXPECT_EQ("OK " + match[2].str() + " ms", column.cells[static_cast<std::size_t>(test)]);
+        if (test != 20) {
+            EXPECT_EQ("OK " + match[2].str() + " ms", column.cells[static_cast<std::size_t>(test)]);
+        }
     }
 }
 
@@ -283,8 +287,8 @@ TEST(Judge, RefusesCommandLineMistakes) {
     const MistakeCase cases[] = {
         {{"--frobnicate"}, "judge: unknown option --frobnicate"},
         {{"--memory-limit"}, "judge: --memory-limit needs a value"},
-        {{"--time-limit", "0"}, "judge: --time-limit takes a number of seconds above 0, up to 3600, not \"0\""},
-        {{"--wall-limit", "1s"}, "judge: --wall-limit takes a number of seconds above 0, up to 3600, not \"1s\""},
+        {{"--time-limit", "0"}, "judge: --time-limit takes a number of seconds from 0.001 to 3600, not \"0\""},
+        {{"--wall-limit", "1s"}, "judge: --wall-limit takes a number of seconds from 0.001 to 3600, not \"1s\""},
         {{"--output-limit", "0"}, "judge: --output-limit takes a number of MiB from 1 to 1048576, not \"0\""},
         {{"no-such-solution.cpp"}, "judge: no such file: no-such-solution.cpp"},
         {{solutions + "/good.cpp=101"}, "judge: the score in \"" + solutions + "/good.cpp=101\" is not a number from 0 to 100"},
