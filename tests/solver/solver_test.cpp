@@ -110,6 +110,7 @@ TEST(Solver, MissingInput) {
         twinroot_test::TempDir dir;
         const twinroot_test::SolverRun run = twinroot_test::runIn(*program, dir);
         EXPECT_EQ(run.process.exitStatus, 1);
+        EXPECT_EQ(run.process.out, "");
         EXPECT_EQ(run.process.err, "cannot open twinroot.in\n");
         EXPECT_TRUE(run.files.empty());
     }
