@@ -235,6 +235,13 @@ void checkOperations(const BigNumber& a, const BigNumber& b, std::uint32_t small
 
 TEST(BigNumber, AgreesWithGmpOnRandomNumbers) {
     std::mt19937 random(2323);
+    for (int i = 0; i < 2000; ++i) {
+        // Shifted right by a random amount, so that values of one limb and of two come up alike.
+        const auto v = static_cast<std::uint32_t>(random() >> (random() % 32));
+        const BigNumber x(v);
+        ASSERT_EQ(brokenInvariant(x), "") << v;
+        ASSERT_EQ(value(x), mpz_class(v)) << v;
+    }
     for (int i = 0; i < 20000; ++i) {
         const std::uint32_t maxLength = i % 10 == 0 ? 40 : 4;
         const BigNumber a = randomNumber(random, maxLength), b = randomNumber(random, maxLength);
