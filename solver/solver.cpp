@@ -99,15 +99,12 @@ struct BigNumber {
         std::uint32_t carry = 0, i = 0;
         for (; carry != 0 || i < length; ++i) {
             if (i == capacity) throw std::exception();
+            // A zero limb with no carry into it stays zero. Most limbs of the
+            // search's powers of ten are such: pass over them without dividing.
+            if (carry == 0 && limbs[i] == 0) continue;
             const std::uint32_t t = factor * limbs[i] + carry;
-            // Most limbs of the search's 10^k + 1 are zero: no division where it would change nothing.
-            if (t < base) {
-                limbs[i] = t;
-                carry = 0;
-            } else {
-                limbs[i] = t % base;
-                carry = t / base;
-            }
+            limbs[i] = t % base;
+            carry = t / base;
         }
         length = std::max(length, i);
         return *this;
