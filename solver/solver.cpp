@@ -218,7 +218,7 @@ int main() {
         for (; n - digits >= 3; digits += 3) candidate *= 1000;
         for (; digits < n; ++digits) candidate *= 10;
         candidate += BigNumber(1);
-        // Past the loop above n < 6000, so n + searchPasses cannot overflow.
+        // A larger n has thrown above: here n < 6000, and n + searchPasses cannot overflow.
         while (square == 0 && k < n + searchPasses) {
             for (const std::uint32_t p : searchPrimes) {
                 if (candidate % (p * p) == 0) {
