@@ -1,0 +1,104 @@
+/* Wall time of program runs, for bench/solvers.sh.
+
+   timer RUNS PROGRAM:DIRS...
+   One run of a job starts PROGRAM once in each directory listed in the file
+   DIRS (one a line), one after the other, and waits for each. The jobs run
+   alternately, RUNS times each, so that a slow spell of a shared machine
+   falls on all of them alike. Prints the median wall time of one run of each
+   job in microseconds, one line per job, in the order given. */
+#define _POSIX_C_SOURCE 200809L
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+struct Job {
+    char* program;
+    char** dirs;
+    size_t dirCount;
+    double* micros;
+};
+
+static void die(const char* what) {
+    perror(what);
+    exit(2);
+}
+
+static void readDirs(struct Job* job, const char* file) {
+    FILE* in = fopen(file, "r");
+    if (in == NULL) die(file);
+    char* line = NULL;
+    size_t capacity = 0, allocated = 0;
+    ssize_t length;
+    while ((length = getline(&line, &capacity, in)) > 0) {
+        if (line[length - 1] == '\n') line[length - 1] = '\0';
+        if (job->dirCount == allocated) {
+            allocated = allocated ? 2 * allocated : 16;
+            job->dirs = realloc(job->dirs, allocated * sizeof *job->dirs);
+            if (job->dirs == NULL) die("realloc");
+        }
+        job->dirs[job->dirCount++] = strdup(line);
+    }
+    free(line);
+    fclose(in);
+}
+
+static double runOnce(const struct Job* job) {
+    struct timespec start, end;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (size_t i = 0; i < job->dirCount; ++i) {
+        const pid_t pid = fork();
+        if (pid < 0) die("fork");
+        if (pid == 0) {
+            if (chdir(job->dirs[i]) != 0) _exit(126);
+            execl(job->program, job->program, (char*)NULL);
+            _exit(127);
+        }
+        int status = 0;
+        if (waitpid(pid, &status, 0) < 0) die("waitpid");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            fprintf(stderr, "%s failed in %s\n", job->program, job->dirs[i]);
+            exit(2);
+        }
+    }
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    return (double)(end.tv_sec - start.tv_sec) * 1e6 + (double)(end.tv_nsec - start.tv_nsec) / 1e3;
+}
+
+static int ascending(const void* a, const void* b) {
+    const double x = *(const double*)a, y = *(const double*)b;
+    return (x > y) - (x < y);
+}
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        fprintf(stderr, "usage: timer RUNS PROGRAM:DIRS...\n");
+        return 2;
+    }
+    const int runs = atoi(argv[1]);
+    const int jobCount = argc - 2;
+    if (runs < 1) return 2;
+    struct Job* jobs = calloc((size_t)jobCount, sizeof *jobs);
+    if (jobs == NULL) die("calloc");
+    for (int j = 0; j < jobCount; ++j) {
+        char* colon = strrchr(argv[j + 2], ':');
+        if (colon == NULL) return 2;
+        *colon = '\0';
+        jobs[j].program = argv[j + 2];
+        readDirs(&jobs[j], colon + 1);
+        jobs[j].micros = calloc((size_t)runs, sizeof(double));
+        if (jobs[j].micros == NULL) die("calloc");
+    }
+    for (int j = 0; j < jobCount; ++j) runOnce(&jobs[j]); /* warm the caches once */
+    for (int r = 0; r < runs; ++r)
+        for (int j = 0; j < jobCount; ++j) jobs[j].micros[r] = runOnce(&jobs[j]);
+    for (int j = 0; j < jobCount; ++j) {
+        qsort(jobs[j].micros, (size_t)runs, sizeof(double), ascending);
+        const double median = runs % 2 ? jobs[j].micros[runs / 2]
+                                       : (jobs[j].micros[runs / 2 - 1] + jobs[j].micros[runs / 2]) / 2;
+        printf("%.1f\n", median);
+    }
+    return 0;
+}

@@ -1,0 +1,251 @@
+// twinroot, search solver: for n from twinroot.in, write to twinroot.out a
+// number X of k >= n digits such that X written twice in a row is a square.
+//
+// X written twice is X * (10^k + 1). When p^2 divides 10^k + 1 and
+// X = 4^j * (10^k + 1) / p^2 has exactly k digits, that product is the square
+// of 2^j * (10^k + 1) / p. So: try k = n, n + 1, ... and the primes 7, 11, 13,
+// 17, 19; divide at the first hit and multiply by 4 up to k digits.
+//
+// Built twice: solver_shifted is compiled with DIGIT_OFFSET=24 and starts its
+// search 24 digits higher.
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <limits>
+#include <string>
+
+#ifndef DIGIT_OFFSET
+#define DIGIT_OFFSET 0
+#endif
+
+constexpr std::int32_t digitOffset = DIGIT_OFFSET;
+constexpr char problemName[] = "twinroot";
+
+constexpr std::uint32_t capacity = 1000;  // limbs, 6000 decimal digits
+constexpr std::uint32_t limbBase = 1000000;
+// The arithmetic keeps every intermediate in 32 bits: r * base + limb and
+// f * limb + carry stay below 2^32 exactly while the small operand is <= 4294.
+constexpr std::uint32_t maxSmallOperand = 4294;
+static_assert(std::uint64_t{maxSmallOperand} * limbBase - 1 <= std::numeric_limits<std::uint32_t>::max());
+static_assert(std::uint64_t{maxSmallOperand + 1} * limbBase - 1 > std::numeric_limits<std::uint32_t>::max());
+
+// Decimal text of a 32-bit value, through one static buffer (not reentrant).
+std::string formatUnsigned(std::uint32_t value) {
+    static char buffer[11];
+    std::snprintf(buffer, sizeof buffer, "%" PRIu32, value);
+    return buffer;
+}
+
+// A non-negative integer of at most `capacity` limbs in base `base`, least
+// significant limb first. Invariants: every limb is below `base`, the top
+// limb in use is nonzero (zero has length 0), and every limb from `length`
+// on is 0, which the two-number operations rely on when they read the other
+// operand past its length. Running past the capacity throws std::exception.
+struct BigNumber {
+    std::uint32_t base = limbBase;
+    std::uint32_t length = 0;
+    std::uint32_t limbs[capacity] = {};
+
+    BigNumber() = default;
+
+    explicit BigNumber(std::uint32_t value) {
+        for (; value != 0; value /= base) limbs[length++] = value % base;
+    }
+
+    // Checked against the capacity, not the length: limbs above the length read as 0.
+    std::uint32_t limb(std::uint32_t index) const {
+        if (index >= capacity) throw std::exception();
+        return limbs[index];
+    }
+
+    BigNumber& operator+=(const BigNumber& other) {
+        const std::uint32_t limit = std::max(length, other.length);
+        std::uint32_t carry = 0, i = 0;
+        for (; i < limit || carry != 0; ++i) {
+            // other.limb(i) first: a sum that needs limb 1000 throws there,
+            // before limbs[i] would be read past the array.
+            const std::uint32_t otherLimb = other.limb(i);
+            const std::uint32_t t = limbs[i] + otherLimb + carry;
+            limbs[i] = t % base;
+            carry = t / base;
+        }
+        length = std::max(length, i);
+        return *this;
+    }
+
+    // Needs other <= *this; otherwise the borrow runs on to limb 1000 and throws.
+    BigNumber& operator-=(const BigNumber& other) {
+        std::uint32_t borrow = 0;
+        for (std::uint32_t i = 0; i < other.length || borrow != 0; ++i) {
+            const std::uint32_t s = other.limb(i) + borrow;
+            if (limbs[i] >= s) {
+                limbs[i] -= s;
+                borrow = 0;
+            } else {
+                limbs[i] = limbs[i] + base - s;
+                borrow = 1;
+            }
+        }
+        trim();
+        return *this;
+    }
+
+    BigNumber& operator*=(std::uint32_t factor) {
+        checkSmallOperand(factor);
+        std::uint32_t carry = 0, i = 0;
+        for (; carry != 0 || i < length; ++i) {
+            if (i == capacity) throw std::exception();
+            // A zero limb with no carry into it stays zero. Most limbs of the
+            // search's powers of ten are such: pass over them without dividing.
+            if (carry == 0 && limbs[i] == 0) continue;
+            const std::uint32_t t = factor * limbs[i] + carry;
+            limbs[i] = t % base;
+            carry = t / base;
+        }
+        length = std::max(length, i);
+        return *this;
+    }
+
+    // Drops the remainder.
+    BigNumber& operator/=(std::uint32_t divisor) {
+        checkSmallOperand(divisor);
+        std::uint32_t r = 0;
+        for (std::uint32_t i = length; i-- > 0;) {
+            const std::uint32_t t = r * base + limbs[i];
+            limbs[i] = t / divisor;
+            r = t % divisor;
+        }
+        trim();
+        return *this;
+    }
+
+    std::uint32_t operator%(std::uint32_t modulus) const {
+        checkSmallOperand(modulus);
+        std::uint32_t r = 0;
+        for (std::uint32_t i = length; i-- > 0;) r = (r * base + limbs[i]) % modulus;
+        return r;
+    }
+
+    // 1 for zero.
+    std::uint32_t digitCount() const {
+        if (length == 0) return 1;
+        const auto digitsPerLimb = static_cast<std::uint32_t>(formatUnsigned(base - 1).size());
+        return digitsPerLimb * (length - 1) + static_cast<std::uint32_t>(formatUnsigned(limbs[length - 1]).size());
+    }
+
+    std::string toDecimal() const {
+        if (length == 0) return "0";
+        const std::size_t digitsPerLimb = formatUnsigned(base - 1).size();
+        std::string text = formatUnsigned(limbs[length - 1]);
+        for (std::uint32_t i = length - 1; i-- > 0;) {
+            const std::string digits = formatUnsigned(limbs[i]);
+            text.append(digitsPerLimb - digits.size(), '0').append(digits);
+        }
+        return text;
+    }
+
+    // A zero or too large operand would overflow the 32-bit intermediates or divide by zero.
+    static void checkSmallOperand(std::uint32_t operand) {
+        if (operand < 1 || operand > maxSmallOperand) throw std::exception();
+    }
+
+    void trim() {
+        while (length > 0 && limbs[length - 1] == 0) --length;
+    }
+};
+
+BigNumber operator+(const BigNumber& a, const BigNumber& b) {
+    BigNumber sum = a;
+    return sum += b;
+}
+
+BigNumber operator-(const BigNumber& a, const BigNumber& b) {
+    BigNumber difference = a;
+    return difference -= b;
+}
+
+// Negative, zero or positive as a < b, a == b, a > b; only the sign means anything.
+std::int32_t compare(const BigNumber& a, const BigNumber& b) {
+    if (a.length != b.length) return static_cast<std::int32_t>(a.length) - static_cast<std::int32_t>(b.length);
+    for (std::uint32_t i = a.length; i-- > 0;)
+        if (a.limbs[i] != b.limb(i)) return static_cast<std::int32_t>(a.limbs[i]) - static_cast<std::int32_t>(b.limb(i));
+    return 0;
+}
+
+bool operator<(const BigNumber& a, const BigNumber& b) { return compare(a, b) < 0; }
+
+// One string insertion, so the stream's width and fill apply as to any string.
+std::ostream& operator<<(std::ostream& out, const BigNumber& number) { return out << number.toDecimal(); }
+
+// p^2 divides 10^k + 1 exactly for k = 21 (mod 42), 11 (mod 22), 39 (mod 78),
+// 136 (mod 272), 171 (mod 342); the smaller prime wins where two qualify.
+constexpr std::uint32_t searchPrimes[] = {7, 11, 13, 17, 19};
+// Any 22 consecutive k hold one with k = 11 (mod 22), so 24 passes always suffice.
+constexpr std::int32_t searchPasses = 24;
+
+#ifndef TWINROOT_NO_MAIN
+int fail(const std::string& message) {
+    std::cerr << message << '\n';
+    return 1;
+}
+
+int main() {
+    const std::string inName = std::string(problemName) + ".in";
+    const std::string outName = std::string(problemName) + ".out";
+    const std::string tooLarge = "n is too large: the search would pass 6000 digits";
+
+    // "r" and "w" are text mode on every platform; the input is checked and the
+    // search done before twinroot.out is created, so a failure leaves no answer file.
+    if (std::freopen(inName.c_str(), "r", stdin) == nullptr) return fail("cannot open " + inName);
+    std::int32_t n = 0;
+    if (!(std::cin >> n)) return fail("cannot read a 32-bit integer n from " + inName);
+    if (n < 1) return fail("n is below 1 in " + inName);
+    // Far beyond the capacity anyway; refused here only so that the shift cannot overflow.
+    if (n > std::numeric_limits<std::int32_t>::max() - digitOffset) return fail(tooLarge);
+    n += digitOffset;
+
+    BigNumber candidate(1);
+    std::int32_t k = n;
+    std::uint32_t square = 0;  // p * p of the prime that ends the search; 0 while none has
+    try {
+        // 10^n: 1000 is the largest power of ten within the small-operand limit,
+        // and three digits a multiplication make the quadratic build three times shorter.
+        std::int32_t digits = 0;
+        for (; n - digits >= 3; digits += 3) candidate *= 1000;
+        for (; digits < n; ++digits) candidate *= 10;
+        candidate += BigNumber(1);
+        // A larger n has thrown above: here n < 6000, and n + searchPasses cannot overflow.
+        while (square == 0 && k < n + searchPasses) {
+            for (const std::uint32_t p : searchPrimes) {
+                if (candidate % (p * p) == 0) {
+                    square = p * p;
+                    break;
+                }
+            }
+            if (square == 0) {
+                ++k;
+                candidate *= 10;
+                candidate -= BigNumber(9);
+            }
+        }
+        if (square != 0) {
+            candidate /= square;
+            while (candidate.digitCount() < static_cast<std::uint32_t>(k)) candidate *= 4;
+        }
+    } catch (const std::exception&) {
+        return fail(tooLarge);
+    }
+
+    if (std::freopen(outName.c_str(), "w", stdout) == nullptr) return fail("cannot create " + outName);
+    if (square == 0)
+        std::cout << "No solution\n";
+    else
+        std::cout << candidate << '\n';
+    if (!std::cout.flush()) return fail("cannot write " + outName);
+    return 0;
+}
+#endif
