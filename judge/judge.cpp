@@ -50,8 +50,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 constexpr int maxN = 2323;
 constexpr const char* inputName = "twinroot.in";
 constexpr const char* outputName = "twinroot.out";
@@ -829,8 +827,7 @@ int judgeMain(int argc, char** argv) {
     return problems.empty() ? 0 : 1;
 }
 
-}  // namespace
-
+#ifndef TWINROOT_NO_MAIN
 int main(int argc, char** argv) {
     if (argc == 9 && argv[1] == runOneMode) return runOne(argv);
     try {
@@ -841,3 +838,4 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+#endif
