@@ -99,16 +99,13 @@ struct Column {
             cells.push_back(cell);
         }
     }
-    std::string verdict(int test) const {
-        const std::string& cell = cells.at(static_cast<std::size_t>(test));
-        return cell.substr(0, cell.find(' '));
-    }
 };
 
-void expectAllOk(const Column& column) {
-    for (int test = 1; test <= 29; ++test)
-        EXPECT_TRUE(std::regex_match(column.cells.at(static_cast<std::size_t>(test)), std::regex("OK [0-9]+ ms")))
-            << "test " << test << ": " << column.cells.at(static_cast<std::size_t>(test));
+// A test's cell shows the verdict, and for OK the CPU time.
+void expectVerdict(const Column& column, int test, const std::string& verdict) {
+    const std::string& cell = column.cells.at(static_cast<std::size_t>(test));
+    if (verdict == "OK") EXPECT_TRUE(std::regex_match(cell, std::regex("OK [0-9]+ ms"))) << "test " << test << ": " << cell;
+    else EXPECT_EQ(cell, verdict) << "test " << test;
 }
 
 TEST(Judge, RunsThePackageAndGivesEachSolver100) {
@@ -135,7 +132,7 @@ TEST(Judge, RunsThePackageAndGivesEachSolver100) {
     for (const char* solver : {"solver", "solver_shifted", "pattern_solver"}) {
         SCOPED_TRACE(solver);
         const Column column(run.out, solver);
-        expectAllOk(column);
+        for (int test = 1; test <= 29; ++test) expectVerdict(column, test, "OK");
         EXPECT_EQ(column.cells[firstGroupRow], "0");
         EXPECT_EQ(column.cells[firstGroupRow + 1], "30");
         EXPECT_EQ(column.cells[firstGroupRow + 2], "30");
@@ -187,11 +184,7 @@ TEST_P(JudgeBroken, GetsItsVerdictsGroupPointsAndScore) {
     const Column column(run.out, broken.source);
     for (int test = 1; test <= 29; ++test) {
         const auto failure = broken.failures.find(test);
-        if (failure == broken.failures.end())
-            EXPECT_TRUE(std::regex_match(column.cells[static_cast<std::size_t>(test)], std::regex("OK [0-9]+ ms")))
-                << "test " << test << ": " << column.cells[static_cast<std::size_t>(test)];
-        else
-            EXPECT_EQ(column.cells[static_cast<std::size_t>(test)], failure->second) << "test " << test;
+        expectVerdict(column, test, failure == broken.failures.end() ? "OK" : failure->second);
     }
     for (std::size_t group = 0; group < 4; ++group)
         EXPECT_EQ(column.cells[firstGroupRow + group], broken.groupPoints[group]) << "group " << group + 1;
