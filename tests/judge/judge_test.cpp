@@ -1,0 +1,299 @@
+// The judge as a whole: it runs the real package programs (validator,
+// checker, valuer and the three solvers) and the small broken solutions in
+// solutions/, and its table, messages and exit status are read back here.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+
+namespace fs = std::filesystem;
+using twinroot_test::readFile;
+using twinroot_test::RunResult;
+using twinroot_test::TempDir;
+using twinroot_test::writeFile;
+
+namespace {
+
+// AddressSanitizer reserves terabytes of address space when a program
+// starts, so in the sanitize build the package's solvers run without the
+// address-space limit. The broken solutions are compiled by the judge with
+// plain g++ and keep the limit in every build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+const std::string solutions = SOLUTIONS;
+
+std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
+
+// Runs the judge with a temporary directory of its own, which must be empty
+// again when the judge has ended.
+RunResult runJudge(const std::vector<std::string>& args) {
+    const TempDir tmp;
+    const char* saved = std::getenv("TMPDIR");
+    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+    setenv("TMPDIR", tmp.path.c_str(), 1);
+    RunResult result = twinroot_test::runProgram(JUDGE, args);
+    if (previous) setenv("TMPDIR", previous->c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_TRUE(fs::is_empty(tmp.path)) << "the judge left files behind";
+    return result;
+}
+
+// 29 tests whose n is the test's number, so that a solution can fail chosen
+// tests by their n.
+struct NumberedTests {
+    TempDir dir;
+    NumberedTests() {
+        for (int test = 1; test <= 29; ++test) writeFile(dir.path / twoDigits(test), std::to_string(test) + "\r\n");
+    }
+};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+// The table's lines: a heading, 29 test rows, a blank line, four group rows,
+// the score row and the expected-score row.
+constexpr std::size_t firstGroupRow = 31, scoreRow = 35, expectedRow = 36;
+
+// One solution's column of the judge's table, cut out of every line at the
+// place of its heading.
+struct Column {
+    std::vector<std::string> cells;  // index: the table's line
+
+    Column(const std::string& table, const std::string& name) {
+        const std::vector<std::string> rows = lines(table);
+        const std::string& heading = rows.at(0);
+        std::size_t start = heading.find("  " + name);
+        while (start != std::string::npos && start + 2 + name.size() < heading.size() &&
+               heading[start + 2 + name.size()] != ' ')
+            start = heading.find("  " + name, start + 1);
+        if (start == std::string::npos) throw std::runtime_error("no column " + name);
+        start += 2;
+        const std::size_t end = heading.find_first_not_of(' ', start + name.size());
+        for (const std::string& row : rows) {
+            std::string cell = row.size() > start ? row.substr(start, end - start) : "";
+            cell.erase(cell.find_last_not_of(' ') + 1);
+            cells.push_back(cell);
+        }
+    }
+};
+
+// A test's cell shows the verdict, and for OK the CPU time.
+void expectVerdict(const Column& column, int test, const std::string& verdict) {
+    const std::string& cell = column.cells.at(static_cast<std::size_t>(test));
+    if (verdict == "OK") EXPECT_TRUE(std::regex_match(cell, std::regex("OK [0-9]+ ms"))) << "test " << test << ": " << cell;
+    else EXPECT_EQ(cell, verdict) << "test " << test;
+}
+
+TEST(Judge, RunsThePackageAndGivesEachSolver100) {
+    const RunResult run = runJudge(addressSanitizer ? std::vector<std::string>{"--no-address-limit"}
+                                                    : std::vector<std::string>{});
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find('\033'), std::string::npos) << "colour codes while not on a terminal";
+    const std::vector<std::string> rows = lines(run.out);
+    ASSERT_EQ(rows.size(), expectedRow + 1) << run.out;
+    EXPECT_EQ(rows[0].substr(0, 19), "test  group     n  ");
+    const std::array<int, 29> groups{1, 1, 1, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+    for (int test = 1; test <= 29; ++test) {
+        std::istringstream label(rows[static_cast<std::size_t>(test)]);
+        int number = 0, group = 0, n = 0;
+        label >> number >> group >> n;
+        EXPECT_EQ(number, test);
+        EXPECT_EQ(group, groups[static_cast<std::size_t>(test - 1)]) << "test " << test;
+        EXPECT_EQ(std::to_string(n) + "\r\n", readFile(fs::path(PACKAGE_DATA) / twoDigits(test))) << "test " << test;
+    }
+    EXPECT_EQ(rows[firstGroupRow].substr(0, 19), "group 1 (tests 1-4)");
+    EXPECT_EQ(rows[firstGroupRow + 1].substr(0, 16), "group 2 (test 5)");
+    EXPECT_EQ(rows[firstGroupRow + 2].substr(0, 20), "group 3 (tests 6-14)");
+    EXPECT_EQ(rows[firstGroupRow + 3].substr(0, 21), "group 4 (tests 15-29)");
+    for (const char* solver : {"solver", "solver_shifted", "pattern_solver"}) {
+        SCOPED_TRACE(solver);
+        const Column column(run.out, solver);
+        for (int test = 1; test <= 29; ++test) expectVerdict(column, test, "OK");
+        EXPECT_EQ(column.cells[firstGroupRow], "0");
+        EXPECT_EQ(column.cells[firstGroupRow + 1], "30");
+        EXPECT_EQ(column.cells[firstGroupRow + 2], "30");
+        EXPECT_EQ(column.cells[firstGroupRow + 3], "40");
+        EXPECT_EQ(column.cells[scoreRow], "100");
+        EXPECT_EQ(column.cells[expectedRow], "100");
+    }
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* source;
+    std::vector<std::string> options;
+    std::map<int, std::string> failures;  // test -> verdict; every other test passes
+    std::array<const char*, 4> groupPoints;
+    const char* score;
+};
+
+const BrokenCase brokenCases[] = {
+    {"Good", "good.cpp", {}, {}, {"0", "30", "30", "40"}, "100"},
+    {"WrongAnswerInLastGroup", "wrong_last_group.cpp", {}, {{20, "WA"}}, {"0", "30", "30", "0"}, "60"},
+    {"AbortAndExitStatus", "crash.cpp", {}, {{5, "RE"}, {17, "RE"}}, {"0", "0", "30", "0"}, "30"},
+    {"EndlessLoopAndSleep", "time_limit.cpp", {"--wall-limit", "1.5"}, {{6, "TL"}, {7, "TL"}}, {"0", "30", "0", "40"}, "70"},
+    {"HugeOutputFile", "huge_output.cpp", {"--output-limit", "1"}, {{16, "RE"}}, {"0", "30", "30", "0"}, "60"},
+    {"AllocationPastAddressLimit", "memory_hog.cpp", {}, {{14, "ML"}}, {"0", "30", "0", "40"}, "70"},
+    {"PeakMemoryWithoutAddressLimit", "memory_hog.cpp", {"--no-address-limit"}, {{14, "ML"}}, {"0", "30", "0", "40"}, "70"},
+    {"FailuresInExamplesCostNothing", "format.cpp", {}, {{1, "PE"}, {2, "PE"}, {3, "WA"}, {4, "RE"}},
+     {"0", "30", "30", "40"}, "100"},
+    {"RunsInAnEmptyDirectoryUnderTheLimits", "probe.cpp",
+     {"--time-limit", "2", "--memory-limit", "100", "--output-limit", "3"}, {}, {"0", "30", "30", "40"}, "100"},
+};
+
+void PrintTo(const BrokenCase& broken, std::ostream* out) { *out << broken.name; }
+
+class JudgeBroken : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(JudgeBroken, GetsItsVerdictsGroupPointsAndScore) {
+    const BrokenCase& broken = GetParam();
+    const NumberedTests tests;
+    std::vector<std::string> args = broken.options;
+    args.insert(args.end(), {"--no-package", "--data", tests.dir.path.string(),
+                             solutions + "/" + broken.source + "=" + broken.score});
+    const RunResult run = runJudge(args);
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    const std::vector<std::string> rows = lines(run.out);
+    ASSERT_EQ(rows.size(), expectedRow + 1) << run.out;
+    EXPECT_EQ(rows[5].substr(0, 17), "   5      2     5");
+    EXPECT_EQ(rows[29].substr(0, 17), "  29      4    29");
+    const Column column(run.out, broken.source);
+    for (int test = 1; test <= 29; ++test) {
+        const auto failure = broken.failures.find(test);
+        expectVerdict(column, test, failure == broken.failures.end() ? "OK" : failure->second);
+    }
+    for (std::size_t group = 0; group < 4; ++group)
+        EXPECT_EQ(column.cells[firstGroupRow + group], broken.groupPoints[group]) << "group " << group + 1;
+    EXPECT_EQ(column.cells[scoreRow], broken.score);
+    EXPECT_EQ(column.cells[expectedRow], broken.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(Solutions, JudgeBroken, testing::ValuesIn(brokenCases),
+                         [](const testing::TestParamInfo<BrokenCase>& param) { return param.param.name; });
+
+TEST(Judge, FailsWhenAScoreIsNotTheExpectedOne) {
+    const NumberedTests tests;
+    const RunResult run =
+        runJudge({"--no-package", "--data", tests.dir.path.string(), solutions + "/wrong_last_group.cpp=100"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(Column(run.out, "wrong_last_group.cpp").cells[scoreRow], "60");
+    EXPECT_TRUE(run.out.ends_with("\n\nwrong_last_group.cpp: scored 60, expected 100\n")) << run.out;
+}
+
+TEST(Judge, StopsAtATestTheValidatorRejects) {
+    const NumberedTests tests;
+    writeFile(tests.dir.path / "07", "7\n");
+    const RunResult run = runJudge({"--data", tests.dir.path.string()});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "judge: the validator rejects test 07 (" + (tests.dir.path / "07").string() +
+                           "):\nFAIL Expected EOLN (stdin)\n");
+}
+
+TEST(Judge, FeedsTheValuerTheCountThenStatusScoreAndTimePerTest) {
+    const NumberedTests tests;
+    const RunResult run = runJudge(
+        {"--no-package", "--data", tests.dir.path.string(), "--valuer", VALUER_43, solutions + "/wrong_last_group.cpp"});
+    EXPECT_EQ(run.exitStatus, 1);
+    const Column column(run.out, "wrong_last_group.cpp");
+    EXPECT_EQ(column.cells[scoreRow], "CF");
+    const std::string marker = "\n\nwrong_last_group.cpp: valuer ended with exit status 43; its messages:\n";
+    const std::size_t at = run.out.find(marker);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::vector<std::string> fed = lines(run.out.substr(at + marker.size()));
+    ASSERT_EQ(fed.size(), 30U) << run.out;
+    EXPECT_EQ(fed[0], "29");
+    for (int test = 1; test <= 29; ++test) {
+        std::smatch match;
+        const std::string& line = fed[static_cast<std::size_t>(test)];
+        ASSERT_TRUE(std::regex_match(line, match, std::regex("([0-9]+) 0 ([0-9]+)"))) << line;
+        EXPECT_EQ(match[1], test == 20 ? "5" : "0") << "test " << test;
+        if (test != 20) {
+            EXPECT_EQ("OK " + match[2].str() + " ms", column.cells[static_cast<std::size_t>(test)]);
+        }
+    }
+}
+
+TEST(Judge, TakesTheScoreFromTheValuerAndChecksItAgainstTheGroups) {
+    const NumberedTests tests;
+    const RunResult run = runJudge(
+        {"--no-package", "--data", tests.dir.path.string(), "--valuer", VALUER_100, solutions + "/wrong_last_group.cpp"});
+    EXPECT_EQ(run.exitStatus, 1);
+    const Column column(run.out, "wrong_last_group.cpp");
+    EXPECT_EQ(column.cells[firstGroupRow + 3], "0");
+    EXPECT_EQ(column.cells[scoreRow], "100");
+    EXPECT_TRUE(run.out.ends_with("\n\nwrong_last_group.cpp: the valuer's score 100 is not the groups' 60\n")) << run.out;
+}
+
+TEST(Judge, SweepsEveryNAndReportsFailuresAndTheSlowestRun) {
+    const RunResult run = runJudge({"--sweep", "--no-package", solutions + "/sweep.cpp"});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const std::vector<std::string> rows = lines(run.out);
+    ASSERT_EQ(rows.size(), 4U) << run.out;
+    EXPECT_EQ(rows[0], "solution   passed     slowest run");
+    EXPECT_TRUE(std::regex_match(rows[1], std::regex("sweep\\.cpp  2321/2323  n = [0-9]+, [0-9]+ ms"))) << rows[1];
+    EXPECT_EQ(rows[2], "");
+    EXPECT_EQ(rows[3], "sweep.cpp: n = 1000 WA, n = 2000 RE");
+}
+
+TEST(Judge, StopsWhenASourceDoesNotCompile) {
+    const TempDir dir;
+    writeFile(dir.path / "broken.cpp", "int main() { return }\n");
+    const RunResult run = runJudge({"--no-package", (dir.path / "broken.cpp").string()});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.ends_with("judge: cannot compile " + (dir.path / "broken.cpp").string() +
+                                  ": g++ ended with exit status 1\n"))
+        << run.err;
+}
+
+struct MistakeCase {
+    std::vector<std::string> args;
+    std::string message;
+};
+
+TEST(Judge, RefusesCommandLineMistakes) {
+    const MistakeCase cases[] = {
+        {{"--frobnicate"}, "judge: unknown option --frobnicate"},
+        {{"--memory-limit"}, "judge: --memory-limit needs a value"},
+        {{"--time-limit", "0"}, "judge: --time-limit takes a number of seconds from 0.001 to 3600, not \"0\""},
+        {{"--wall-limit", "1s"}, "judge: --wall-limit takes a number of seconds from 0.001 to 3600, not \"1s\""},
+        {{"--output-limit", "0"}, "judge: --output-limit takes a number of MiB from 1 to 1048576, not \"0\""},
+        {{"no-such-solution.cpp"}, "judge: no such file: no-such-solution.cpp"},
+        {{solutions + "/good.cpp=101"}, "judge: the score in \"" + solutions + "/good.cpp=101\" is not a number from 0 to 100"},
+        {{solutions + "/good.cpp=sixty"}, "judge: the score in \"" + solutions + "/good.cpp=sixty\" is not a number from 0 to 100"},
+        {{"--no-package"}, "judge: no solution to run"},
+    };
+    for (const MistakeCase& mistake : cases) {
+        const RunResult run = runJudge(mistake.args);
+        EXPECT_EQ(run.exitStatus, 2) << mistake.message;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with(mistake.message + "\n\nusage: judge ")) << run.err;
+    }
+}
+
+}  // namespace
