@@ -99,9 +99,15 @@ struct BigNumber {
         std::uint32_t carry = 0, i = 0;
         for (; carry != 0 || i < length; ++i) {
             if (i == capacity) throw std::exception();
-            // A zero limb with no carry into it stays zero. Most limbs of the
-            // search's powers of ten are such: pass over them without dividing.
-            if (carry == 0 && limbs[i] == 0) continue;
+            // A zero limb with no carry into it stays zero. All limbs of the
+            // search's powers of ten below the top one are such: pass over them
+            // without dividing, and eight at a time, as a limb at a time the
+            // walk alone is most of the cost of building 10^n.
+            if (carry == 0) {
+                while (i + 8 <= length && eightZeros(limbs + i)) i += 8;
+                if (i == length) break;
+                if (limbs[i] == 0) continue;
+            }
             const std::uint32_t t = factor * limbs[i] + carry;
             limbs[i] = t % base;
             carry = t / base;
@@ -151,6 +157,11 @@ struct BigNumber {
     // A zero or too large operand would overflow the 32-bit intermediates or divide by zero.
     static void checkSmallOperand(std::uint32_t operand) {
         if (operand < 1 || operand > maxSmallOperand) throw std::exception();
+    }
+
+    // One test for eight limbs: their OR.
+    static bool eightZeros(const std::uint32_t* run) {
+        return (run[0] | run[1] | run[2] | run[3] | run[4] | run[5] | run[6] | run[7]) == 0;
     }
 
     void trim() {
