@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -229,11 +230,20 @@ int main() {
         for (; n - digits >= 3; digits += 3) candidate *= 1000;
         for (; digits < n; ++digits) candidate *= 10;
         candidate += BigNumber(1);
+        // The candidate's remainders by the five squares, taken once and then
+        // carried from pass to pass: a remainder of the whole candidate is a
+        // chain of hundreds of dependent divisions, while 10^k + 1 = r (mod q)
+        // gives 10^(k+1) + 1 = 10 r - 9 (mod q); adding q - 9 keeps it
+        // positive. The loop is unrolled so that each modulus is a constant,
+        // which the compiler divides by with a multiplication instead.
+        std::uint32_t remainders[std::size(searchPrimes)];
+#pragma GCC unroll 5
+        for (std::size_t i = 0; i < std::size(searchPrimes); ++i) remainders[i] = candidate % (searchPrimes[i] * searchPrimes[i]);
         // A larger n has thrown above: here n < 6000, and n + searchPasses cannot overflow.
         while (square == 0 && k < n + searchPasses) {
-            for (const std::uint32_t p : searchPrimes) {
-                if (candidate % (p * p) == 0) {
-                    square = p * p;
+            for (std::size_t i = 0; i < std::size(searchPrimes); ++i) {
+                if (remainders[i] == 0) {
+                    square = searchPrimes[i] * searchPrimes[i];
                     break;
                 }
             }
@@ -241,6 +251,10 @@ int main() {
                 ++k;
                 candidate *= 10;
                 candidate -= BigNumber(9);
+                for (std::size_t i = 0; i < std::size(searchPrimes); ++i) {
+                    const std::uint32_t q = searchPrimes[i] * searchPrimes[i];
+                    remainders[i] = (remainders[i] * 10 + q - 9) % q;
+                }
             }
         }
         if (square != 0) {
