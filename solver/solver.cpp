@@ -148,9 +148,15 @@ struct BigNumber {
         if (length == 0) return "0";
         const std::size_t digitsPerLimb = formatUnsigned(base - 1).size();
         std::string text = formatUnsigned(limbs[length - 1]);
+        // Every lower limb is exactly digitsPerLimb digits, leading zeros
+        // included, written here digit by digit from the right: a formatted
+        // print per limb would cost more than the whole search.
+        std::size_t end = text.size();
+        text.resize(end + digitsPerLimb * (length - 1));
         for (std::uint32_t i = length - 1; i-- > 0;) {
-            const std::string digits = formatUnsigned(limbs[i]);
-            text.append(digitsPerLimb - digits.size(), '0').append(digits);
+            end += digitsPerLimb;
+            std::uint32_t limb = limbs[i];
+            for (std::size_t d = end; d-- > end - digitsPerLimb; limb /= 10) text[d] = static_cast<char>('0' + limb % 10);
         }
         return text;
     }
