@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -99,9 +100,15 @@ struct BigNumber {
         std::uint32_t carry = 0, i = 0;
         for (; carry != 0 || i < length; ++i) {
             if (i == capacity) throw std::exception();
-            // A zero limb with no carry into it stays zero. Most limbs of the
-            // search's powers of ten are such: pass over them without dividing.
-            if (carry == 0 && limbs[i] == 0) continue;
+            // A zero limb with no carry into it stays zero. All limbs of the
+            // search's powers of ten below the top one are such: pass over them
+            // without dividing, and eight at a time, as a limb at a time the
+            // walk alone is most of the cost of building 10^n.
+            if (carry == 0) {
+                while (i + 8 <= length && eightZeros(limbs + i)) i += 8;
+                if (i == length) break;
+                if (limbs[i] == 0) continue;
+            }
             const std::uint32_t t = factor * limbs[i] + carry;
             limbs[i] = t % base;
             carry = t / base;
@@ -141,9 +148,15 @@ struct BigNumber {
         if (length == 0) return "0";
         const std::size_t digitsPerLimb = formatUnsigned(base - 1).size();
         std::string text = formatUnsigned(limbs[length - 1]);
+        // Every lower limb is exactly digitsPerLimb digits, leading zeros
+        // included, written here digit by digit from the right: a formatted
+        // print per limb would cost more than the whole search.
+        std::size_t end = text.size();
+        text.resize(end + digitsPerLimb * (length - 1));
         for (std::uint32_t i = length - 1; i-- > 0;) {
-            const std::string digits = formatUnsigned(limbs[i]);
-            text.append(digitsPerLimb - digits.size(), '0').append(digits);
+            end += digitsPerLimb;
+            std::uint32_t limb = limbs[i];
+            for (std::size_t d = end; d-- > end - digitsPerLimb; limb /= 10) text[d] = static_cast<char>('0' + limb % 10);
         }
         return text;
     }
@@ -151,6 +164,11 @@ struct BigNumber {
     // A zero or too large operand would overflow the 32-bit intermediates or divide by zero.
     static void checkSmallOperand(std::uint32_t operand) {
         if (operand < 1 || operand > maxSmallOperand) throw std::exception();
+    }
+
+    // One test for eight limbs: their OR.
+    static bool eightZeros(const std::uint32_t* run) {
+        return (run[0] | run[1] | run[2] | run[3] | run[4] | run[5] | run[6] | run[7]) == 0;
     }
 
     void trim() {
@@ -218,11 +236,20 @@ int main() {
         for (; n - digits >= 3; digits += 3) candidate *= 1000;
         for (; digits < n; ++digits) candidate *= 10;
         candidate += BigNumber(1);
+        // The candidate's remainders by the five squares, taken once and then
+        // carried from pass to pass: a remainder of the whole candidate is a
+        // chain of hundreds of dependent divisions, while 10^k + 1 = r (mod q)
+        // gives 10^(k+1) + 1 = 10 r - 9 (mod q); adding q - 9 keeps it
+        // positive. The loop is unrolled so that each modulus is a constant,
+        // which the compiler divides by with a multiplication instead.
+        std::uint32_t remainders[std::size(searchPrimes)];
+#pragma GCC unroll 5
+        for (std::size_t i = 0; i < std::size(searchPrimes); ++i) remainders[i] = candidate % (searchPrimes[i] * searchPrimes[i]);
         // A larger n has thrown above: here n < 6000, and n + searchPasses cannot overflow.
         while (square == 0 && k < n + searchPasses) {
-            for (const std::uint32_t p : searchPrimes) {
-                if (candidate % (p * p) == 0) {
-                    square = p * p;
+            for (std::size_t i = 0; i < std::size(searchPrimes); ++i) {
+                if (remainders[i] == 0) {
+                    square = searchPrimes[i] * searchPrimes[i];
                     break;
                 }
             }
@@ -230,6 +257,10 @@ int main() {
                 ++k;
                 candidate *= 10;
                 candidate -= BigNumber(9);
+                for (std::size_t i = 0; i < std::size(searchPrimes); ++i) {
+                    const std::uint32_t q = searchPrimes[i] * searchPrimes[i];
+                    remainders[i] = (remainders[i] * 10 + q - 9) % q;
+                }
             }
         }
         if (square != 0) {

@@ -81,6 +81,9 @@ const Case cases[] = {
      [] { return show(fromLimbs({467456, 313609, 159763, 5917, 852071, 698224, 378})); },
      "{467456 313609 159763 5917 852071 698224 378} 378698224852071005917159763313609467456 39"},
     {"10^12, zero limbs below the top", [] { return show(power(10, 12)); }, "{0 0 1} 1000000000000 13"},
+    {"carry into a run of zero limbs",
+     [] { return show(fromLimbs({999999, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 999999, 5}) *= 2); },
+     "{999998 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 999998 11} 11999998000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001999998 122"},
     {"1000001 against 1000002", [] { return order(BigNumber(1000001), BigNumber(1000002)); }, "negative, less"},
     {"1000002 against 1000001", [] { return order(BigNumber(1000002), BigNumber(1000001)); }, "positive, not less"},
     {"zero against zero", [] { return order(BigNumber(), BigNumber(0)); }, "zero, not less"},
@@ -155,11 +158,14 @@ const mpz_class limit = [] {
 }();
 
 // Random limbs, biased towards 0 and 999999 so that carries and borrows run
-// across many limbs.
+// across many limbs. One number in four is mostly zero limbs, in runs longer
+// than the eight that multiplication passes over at once, with carries into them.
 BigNumber randomNumber(std::mt19937& random, std::uint32_t maxLength) {
     BigNumber x;
     const std::uint32_t length = std::uniform_int_distribution<std::uint32_t>(0, maxLength)(random);
+    const bool sparse = random() % 4 == 0;
     for (std::uint32_t i = 0; i < length; ++i) {
+        if (sparse && random() % 12 != 0) continue;
         switch (random() % 4) {
             case 0: x.limbs[i] = 0; break;
             case 1: x.limbs[i] = 999999; break;
