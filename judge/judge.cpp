@@ -221,6 +221,28 @@ Ending waitFor(pid_t pid, std::chrono::steady_clock::time_point start, long wall
     return ending;
 }
 
+// posix_spawn and its helpers return an error number instead of setting errno.
+void checkSpawnCall(int error, const char* call) {
+    if (error != 0) throw std::runtime_error(std::string(call) + ": " + std::strerror(error));
+}
+
+// A spawn's file actions and attributes, destroyed however the spawn goes.
+struct SpawnActions {
+    posix_spawn_file_actions_t value;
+    SpawnActions() { checkSpawnCall(posix_spawn_file_actions_init(&value), "posix_spawn_file_actions_init"); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&value); }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+};
+
+struct SpawnAttributes {
+    posix_spawnattr_t value;
+    SpawnAttributes() { checkSpawnCall(posix_spawnattr_init(&value), "posix_spawnattr_init"); }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&value); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+};
+
 // Starts a trusted program (a package tool, the compiler, the judge's own
 // run helper) with posix_spawn: the judge's memory is not copied, so a start
 // costs the same however large the judge has grown. Throws when the program
@@ -230,30 +252,28 @@ Ending spawn(std::vector<std::string> command, const fs::path& workDir, const St
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
     const std::string dir = workDir.string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    SpawnActions actions;
+    checkSpawnCall(posix_spawn_file_actions_addchdir_np(&actions.value, dir.c_str()), "posix_spawn_file_actions_addchdir_np");
     const std::array<std::pair<const std::string*, int>, 3> redirections{{{&streams.in, O_RDONLY},
                                                                          {&streams.out, O_WRONLY | O_CREAT | O_TRUNC},
                                                                          {&streams.err, O_WRONLY | O_CREAT | O_TRUNC}}};
     for (int fd = 0; fd < 3; ++fd) {
         const auto& [path, flags] = redirections[static_cast<std::size_t>(fd)];
-        if (!path->empty()) posix_spawn_file_actions_addopen(&actions, fd, path->c_str(), flags, 0644);
+        if (!path->empty())
+            checkSpawnCall(posix_spawn_file_actions_addopen(&actions.value, fd, path->c_str(), flags, 0644),
+                           "posix_spawn_file_actions_addopen");
     }
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    checkSpawnCall(posix_spawn_file_actions_addclosefrom_np(&actions.value, 3), "posix_spawn_file_actions_addclosefrom_np");
     // The judge ignores SIGPIPE, and an ignored signal would stay ignored.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
+    SpawnAttributes attributes;
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    checkSpawnCall(posix_spawnattr_setsigdefault(&attributes.value, &defaults), "posix_spawnattr_setsigdefault");
+    checkSpawnCall(posix_spawnattr_setflags(&attributes.value, POSIX_SPAWN_SETSIGDEF), "posix_spawnattr_setflags");
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const int error = posix_spawnp(&pid, argv[0], &actions.value, &attributes.value, argv.data(), environ);
     if (error != 0) throw std::runtime_error("cannot start " + command[0] + ": " + std::strerror(error));
     return waitFor(pid, start, wallMs);
 }
