@@ -243,11 +243,18 @@ struct SpawnAttributes {
     SpawnAttributes& operator=(const SpawnAttributes&) = delete;
 };
 
+// The process group a started program joins. Ctrl-C on a terminal signals
+// its foreground process group: the compiler stays in the judge's and stops
+// with it, the judge's other programs go in a group of their own, so that a
+// run under way finishes and the judge stops after it.
+enum class ProcessGroup { judge, own };
+
 // Starts a trusted program (a package tool, the compiler, the judge's own
 // run helper) with posix_spawn: the judge's memory is not copied, so a start
 // costs the same however large the judge has grown. Throws when the program
 // cannot start.
-Ending spawn(std::vector<std::string> command, const fs::path& workDir, const Streams& streams, long wallMs) {
+Ending spawn(std::vector<std::string> command, const fs::path& workDir, const Streams& streams, long wallMs,
+             ProcessGroup group = ProcessGroup::own) {
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -270,7 +277,12 @@ Ending spawn(std::vector<std::string> command, const fs::path& workDir, const St
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     checkSpawnCall(posix_spawnattr_setsigdefault(&attributes.value, &defaults), "posix_spawnattr_setsigdefault");
-    checkSpawnCall(posix_spawnattr_setflags(&attributes.value, POSIX_SPAWN_SETSIGDEF), "posix_spawnattr_setflags");
+    short flags = POSIX_SPAWN_SETSIGDEF;
+    if (group == ProcessGroup::own) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        checkSpawnCall(posix_spawnattr_setpgroup(&attributes.value, 0), "posix_spawnattr_setpgroup");
+    }
+    checkSpawnCall(posix_spawnattr_setflags(&attributes.value, flags), "posix_spawnattr_setflags");
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, argv[0], &actions.value, &attributes.value, argv.data(), environ);
@@ -362,24 +374,32 @@ int runOne(char** argv) {
                   << ' ' << ending.peakKiB << '\n';
         return 0;
     } catch (const std::exception& error) {
-        std::cerr << "judge: " << error.what() << '\n';
+        std::cerr << error.what() << '\n';
         return 1;
     }
 }
 
-// Makes one solution run through the run helper.
+// Makes one solution run through the run helper. Its messages go to a file,
+// since a process outside the terminal's foreground group may be stopped
+// when it writes to the terminal.
 Ending launch(const fs::path& self, const fs::path& program, const fs::path& workDir, const Limits& limits,
               const fs::path& report) {
+    const fs::path errors = report.parent_path() / "helper.err";
     const Ending helper = spawn({self.string(), std::string(runOneMode), std::to_string(limits.cpuMs),
                                  std::to_string(limits.wallMs), std::to_string(limits.memoryBytes),
                                  limits.limitAddressSpace ? "1" : "0", std::to_string(limits.fileBytes), workDir.string(),
                                  program.string()},
-                                workDir.parent_path(), {"/dev/null", report.string(), ""}, limits.wallMs + toolWallMs);
+                                workDir.parent_path(), {"/dev/null", report.string(), errors.string()},
+                                limits.wallMs + toolWallMs);
     Ending ending;
     std::istringstream fields(readFile(report));
     if (helper.exitStatus != 0 || !(fields >> ending.stoppedAtWallLimit >> ending.exitStatus >> ending.signal >>
-                                    ending.cpuMs >> ending.peakKiB))
-        throw std::runtime_error("the run helper " + describe(helper) + " for " + program.string());
+                                    ending.cpuMs >> ending.peakKiB)) {
+        std::string message = readFile(errors);
+        if (message.ends_with('\n')) message.pop_back();
+        throw std::runtime_error(message.empty() ? "the run helper " + describe(helper) + " for " + program.string()
+                                                 : message);
+    }
     return ending;
 }
 
@@ -665,7 +685,8 @@ Solution namedSolution(const NamedSolution& named, std::size_t index, const fs::
     solution.program = scratch / ("solution-" + std::to_string(index));
     std::cerr << "compiling " << named.path.string() << '\n';
     const Ending compiled = spawn({"g++", "-O2", "-std=c++17", "-o", solution.program.string(), named.path.string()},
-                                  scratch, {"/dev/null", "", ""}, compilerWallMs);
+                                  scratch, {"/dev/null", "", ""}, compilerWallMs, ProcessGroup::judge);
+    checkInterrupt();
     if (compiled.exitStatus != 0)
         throw std::runtime_error("cannot compile " + named.path.string() + ": g++ " + describe(compiled));
     return solution;
@@ -743,6 +764,7 @@ std::vector<std::string> judgeTests(const Options& options, const std::vector<So
         expectedRow.push_back({solution.expectedScore ? std::to_string(*solution.expectedScore) : ""});
     }
 
+    checkInterrupt();
     rows.push_back({});
     rows.insert(rows.end(), groupRows.begin(), groupRows.end());
     rows.push_back(scoreRow);

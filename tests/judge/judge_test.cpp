@@ -45,13 +45,17 @@ const std::string solutions = SOLUTIONS;
 std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
 
 // Runs the judge with a temporary directory of its own, which must be empty
-// again when the judge has ended.
-RunResult runJudge(const std::vector<std::string>& args) {
+// again when the judge has ended; in a session of its own, when a test sends
+// a signal to the judge's process group.
+RunResult runJudge(const std::vector<std::string>& args, bool ownSession = false) {
     const TempDir tmp;
     const char* saved = std::getenv("TMPDIR");
     const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
     setenv("TMPDIR", tmp.path.c_str(), 1);
-    RunResult result = twinroot_test::runProgram(JUDGE, args);
+    std::vector<std::string> sessionArgs{"--wait", JUDGE};
+    sessionArgs.insert(sessionArgs.end(), args.begin(), args.end());
+    RunResult result = ownSession ? twinroot_test::runProgram("/usr/bin/setsid", sessionArgs)
+                                  : twinroot_test::runProgram(JUDGE, args);
     if (previous) setenv("TMPDIR", previous->c_str(), 1);
     else unsetenv("TMPDIR");
     EXPECT_TRUE(fs::is_empty(tmp.path)) << "the judge left files behind";
@@ -258,6 +262,20 @@ TEST(Judge, SweepsEveryNAndReportsFailuresAndTheSlowestRun) {
     EXPECT_TRUE(std::regex_match(rows[1], std::regex("sweep\\.cpp  2321/2323  n = [0-9]+, [0-9]+ ms"))) << rows[1];
     EXPECT_EQ(rows[2], "");
     EXPECT_EQ(rows[3], "sweep.cpp: n = 1000 WA, n = 2000 RE");
+}
+
+TEST(Judge, LetsTheRunUnderWayFinishWhenInterrupted) {
+    const NumberedTests tests;
+    const TempDir dir;
+    const fs::path mark = dir.path / "mark";
+    setenv("TWINROOT_TEST_MARK", mark.c_str(), 1);
+    const RunResult run =
+        runJudge({"--no-package", "--data", tests.dir.path.string(), solutions + "/interrupt.cpp"}, true);
+    unsetenv("TWINROOT_TEST_MARK");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "compiling " + solutions + "/interrupt.cpp\njudge: interrupted\n");
+    EXPECT_EQ(readFile(mark), "finished\n") << "the run was cut short, or another one started";
 }
 
 TEST(Judge, StopsWhenASourceDoesNotCompile) {
