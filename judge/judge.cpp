@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -302,7 +303,9 @@ struct ResourceLimit {
         const int opened = open(path, flags);
         return opened >= 0 && dup2(opened, fd) >= 0;
     };
-    const bool ready = chdir(workDir) == 0 && redirect("/dev/null", O_RDONLY, 0) && redirect("/dev/null", O_WRONLY, 1) &&
+    // A process group of its own, so that whatever the solution starts can be
+    // killed with it.
+    const bool ready = setpgid(0, 0) == 0 && chdir(workDir) == 0 && redirect("/dev/null", O_RDONLY, 0) && redirect("/dev/null", O_WRONLY, 1) &&
                        redirect("/dev/null", O_WRONLY, 2);
     // The solution gets its three standard streams and no other open file;
     // the error pipe closes itself at exec.
@@ -349,7 +352,14 @@ Ending runSolution(std::string program, const fs::path& workDir, const Limits& l
         reap(pid, ignored);
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(startError));
     }
-    return waitFor(pid, start, limits.wallMs);
+    const Ending ending = waitFor(pid, start, limits.wallMs);
+    // Whatever is left in the solution's process group goes with it. The
+    // helper, a subreaper, has adopted those orphans and waits until they are
+    // gone; the group's number stays taken while it has members.
+    kill(-pid, SIGKILL);
+    while (waitpid(-pid, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    return ending;
 }
 
 // The run helper is the judge itself, started as
@@ -368,6 +378,7 @@ int runOne(char** argv) {
         return 2;
     }
     try {
+        if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) throw systemError("prctl");
         const Ending ending =
             runSolution(argv[8], argv[7], {*cpuMs, *wallMs, *memoryBytes, std::string_view(argv[5]) == "1", *fileBytes});
         std::cout << ending.stoppedAtWallLimit << ' ' << ending.exitStatus << ' ' << ending.signal << ' ' << ending.cpuMs

@@ -2,9 +2,15 @@
 // checker, valuer and the three solvers) and the small broken solutions in
 // solutions/, and its table, messages and exit status are read back here.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -276,6 +282,30 @@ TEST(Judge, LetsTheRunUnderWayFinishWhenInterrupted) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "compiling " + solutions + "/interrupt.cpp\njudge: interrupted\n");
     EXPECT_EQ(readFile(mark), "finished\n") << "the run was cut short, or another one started";
+}
+
+TEST(Judge, KillsWhatARunLeavesBehind) {
+    const NumberedTests tests;
+    const TempDir dir;
+    const fs::path fifo = dir.path / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    setenv("TWINROOT_TEST_FIFO", fifo.c_str(), 1);
+    const RunResult run =
+        runJudge({"--no-package", "--data", tests.dir.path.string(), solutions + "/leaves_child.cpp=100"});
+    unsetenv("TWINROOT_TEST_FIFO");
+    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+    // Each run's child wrote one byte; the FIFO shows end of file only once
+    // no child holds it open any more.
+    std::string bytes;
+    char buffer[64];
+    ssize_t got;
+    while ((got = read(reader, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+    const int error = errno;
+    close(reader);
+    EXPECT_EQ(bytes, std::string(29, 'x'));
+    EXPECT_EQ(got, 0) << "a child outlived the judge: " << std::strerror(error);
 }
 
 TEST(Judge, StopsWhenASourceDoesNotCompile) {
