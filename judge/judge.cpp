@@ -680,6 +680,15 @@ Options parseOptions(int argc, char** argv) {
         else options.solutions.push_back(parseSolution(word));
     }
     if (!options.package && options.solutions.empty()) usageError("no solution to run");
+    // A solution's file name heads its column and names it in the problems.
+    std::vector<std::string> names;
+    if (options.package) names = {"solver", "solver_shifted", "pattern_solver"};
+    for (const NamedSolution& solution : options.solutions) {
+        const std::string name = solution.path.filename().string();
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            usageError("two solutions are named " + name + "; give them different file names");
+        names.push_back(name);
+    }
     options.limits.wallMs = wallMs.value_or(3 * options.limits.cpuMs);
     options.self = fs::read_symlink("/proc/self/exe");
     for (fs::path* path : {&options.data, &options.validator, &options.checker, &options.valuer}) *path = fs::absolute(*path);

@@ -335,6 +335,9 @@ TEST(Judge, RefusesCommandLineMistakes) {
         {{solutions + "/good.cpp=101"}, "judge: the score in \"" + solutions + "/good.cpp=101\" is not a number from 0 to 100"},
         {{solutions + "/good.cpp=sixty"}, "judge: the score in \"" + solutions + "/good.cpp=sixty\" is not a number from 0 to 100"},
         {{"--no-package"}, "judge: no solution to run"},
+        {{"--no-package", solutions + "/good.cpp", solutions + "/../solutions/good.cpp"},
+         "judge: two solutions are named good.cpp; give them different file names"},
+        {{TWINROOT_SOLVER}, "judge: two solutions are named solver; give them different file names"},
     };
     for (const MistakeCase& mistake : cases) {
         const RunResult run = runJudge(mistake.args);
