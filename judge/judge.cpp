@@ -755,12 +755,14 @@ std::vector<std::string> judgeTests(const Options& options, const std::vector<So
 
     for (const Solution& solution : solutions) {
         std::vector<Verdict> verdicts;
+        bool checkReported = false;
         for (const Test& test : tests) {
             checkInterrupt();
             verdicts.push_back(judgeRun(solution, test.input, options));
             const Verdict& verdict = verdicts.back();
             rows[static_cast<std::size_t>(test.number)].push_back(verdictCell(verdict));
-            if (verdict.status == checkFailed)
+            // One checker report per solution: a broken checker fails every test.
+            if (verdict.status == checkFailed && !std::exchange(checkReported, true))
                 problems.push_back(solution.name + ", test " + std::to_string(test.number) + ": " + verdict.checkerReport);
         }
         rows[0].push_back({solution.name});

@@ -259,6 +259,18 @@ TEST(Judge, TakesTheScoreFromTheValuerAndChecksItAgainstTheGroups) {
     EXPECT_TRUE(run.out.ends_with("\n\nwrong_last_group.cpp: the valuer's score 100 is not the groups' 60\n")) << run.out;
 }
 
+TEST(Judge, ReportsABrokenCheckerOncePerSolution) {
+    const NumberedTests tests;
+    const RunResult run = runJudge({"--no-package", "--data", tests.dir.path.string(), "--checker", VALUER_43,
+                                    solutions + "/good.cpp", solutions + "/crash.cpp"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(Column(run.out, "good.cpp").cells[5], "CF");
+    EXPECT_EQ(Column(run.out, "crash.cpp").cells[5], "RE");
+    EXPECT_TRUE(run.out.ends_with("\n\ngood.cpp, test 1: checker ended with exit status 43\n"
+                                  "crash.cpp, test 1: checker ended with exit status 43\n"))
+        << run.out;
+}
+
 TEST(Judge, SweepsEveryNAndReportsFailuresAndTheSlowestRun) {
     const RunResult run = runJudge({"--sweep", "--no-package", solutions + "/sweep.cpp"});
     EXPECT_EQ(run.exitStatus, 1) << run.err;
