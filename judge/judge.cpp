@@ -804,7 +804,7 @@ std::vector<std::string> sweep(const Options& options, const std::vector<Solutio
     const std::size_t total = solutions.size() * maxN;
     std::vector<Verdict> verdicts(total);
     std::atomic<std::size_t> next{0};
-    std::size_t done = 0;
+    std::size_t done = 0, shownPercent = 0;
     std::mutex mutex;
     std::exception_ptr failure;
     const bool progress = isatty(STDERR_FILENO) != 0;
@@ -821,12 +821,24 @@ std::vector<std::string> sweep(const Options& options, const std::vector<Solutio
             }
             const std::lock_guard lock(mutex);
             ++done;
-            if (progress) std::fprintf(stderr, "\rsweep: %zu of %zu runs", done, total);
+            // A line per percent, not per run.
+            if (progress && (done == 1 || done * 100 / total != shownPercent)) {
+                shownPercent = done * 100 / total;
+                std::fprintf(stderr, "\rsweep: %zu of %zu runs", done, total);
+            }
         }
     };
-    std::vector<std::thread> workers(std::max(1U, std::thread::hardware_concurrency()));
-    for (std::thread& worker : workers) worker = std::thread(work);
-    for (std::thread& worker : workers) worker.join();
+    {
+        // Threads join when they go, also when starting one more fails.
+        std::vector<std::jthread> workers;
+        try {
+            for (unsigned count = std::max(1U, std::thread::hardware_concurrency()); count > 0; --count)
+                workers.emplace_back(work);
+        } catch (...) {
+            next = total;
+            throw;
+        }
+    }
     if (progress) std::fprintf(stderr, "\n");
     if (failure) std::rethrow_exception(failure);
     checkInterrupt();
