@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -221,39 +222,71 @@ Ending waitFor(pid_t pid, std::chrono::steady_clock::time_point start, long wall
     return ending;
 }
 
+// posix_spawn and its helpers return an error number instead of setting errno.
+void checkSpawnCall(int error, const char* call) {
+    if (error != 0) throw std::runtime_error(std::string(call) + ": " + std::strerror(error));
+}
+
+// A spawn's file actions and attributes, destroyed however the spawn goes.
+struct SpawnActions {
+    posix_spawn_file_actions_t value;
+    SpawnActions() { checkSpawnCall(posix_spawn_file_actions_init(&value), "posix_spawn_file_actions_init"); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&value); }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+};
+
+struct SpawnAttributes {
+    posix_spawnattr_t value;
+    SpawnAttributes() { checkSpawnCall(posix_spawnattr_init(&value), "posix_spawnattr_init"); }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&value); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+};
+
+// The process group a started program joins. Ctrl-C on a terminal signals
+// its foreground process group: the compiler stays in the judge's and stops
+// with it, the judge's other programs go in a group of their own, so that a
+// run under way finishes and the judge stops after it.
+enum class ProcessGroup { judge, own };
+
 // Starts a trusted program (a package tool, the compiler, the judge's own
 // run helper) with posix_spawn: the judge's memory is not copied, so a start
 // costs the same however large the judge has grown. Throws when the program
 // cannot start.
-Ending spawn(std::vector<std::string> command, const fs::path& workDir, const Streams& streams, long wallMs) {
+Ending spawn(std::vector<std::string> command, const fs::path& workDir, const Streams& streams, long wallMs,
+             ProcessGroup group = ProcessGroup::own) {
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
     const std::string dir = workDir.string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    SpawnActions actions;
+    checkSpawnCall(posix_spawn_file_actions_addchdir_np(&actions.value, dir.c_str()), "posix_spawn_file_actions_addchdir_np");
     const std::array<std::pair<const std::string*, int>, 3> redirections{{{&streams.in, O_RDONLY},
                                                                          {&streams.out, O_WRONLY | O_CREAT | O_TRUNC},
                                                                          {&streams.err, O_WRONLY | O_CREAT | O_TRUNC}}};
     for (int fd = 0; fd < 3; ++fd) {
         const auto& [path, flags] = redirections[static_cast<std::size_t>(fd)];
-        if (!path->empty()) posix_spawn_file_actions_addopen(&actions, fd, path->c_str(), flags, 0644);
+        if (!path->empty())
+            checkSpawnCall(posix_spawn_file_actions_addopen(&actions.value, fd, path->c_str(), flags, 0644),
+                           "posix_spawn_file_actions_addopen");
     }
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    checkSpawnCall(posix_spawn_file_actions_addclosefrom_np(&actions.value, 3), "posix_spawn_file_actions_addclosefrom_np");
     // The judge ignores SIGPIPE, and an ignored signal would stay ignored.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
+    SpawnAttributes attributes;
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    checkSpawnCall(posix_spawnattr_setsigdefault(&attributes.value, &defaults), "posix_spawnattr_setsigdefault");
+    short flags = POSIX_SPAWN_SETSIGDEF;
+    if (group == ProcessGroup::own) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        checkSpawnCall(posix_spawnattr_setpgroup(&attributes.value, 0), "posix_spawnattr_setpgroup");
+    }
+    checkSpawnCall(posix_spawnattr_setflags(&attributes.value, flags), "posix_spawnattr_setflags");
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const int error = posix_spawnp(&pid, argv[0], &actions.value, &attributes.value, argv.data(), environ);
     if (error != 0) throw std::runtime_error("cannot start " + command[0] + ": " + std::strerror(error));
     return waitFor(pid, start, wallMs);
 }
@@ -270,7 +303,9 @@ struct ResourceLimit {
         const int opened = open(path, flags);
         return opened >= 0 && dup2(opened, fd) >= 0;
     };
-    const bool ready = chdir(workDir) == 0 && redirect("/dev/null", O_RDONLY, 0) && redirect("/dev/null", O_WRONLY, 1) &&
+    // A process group of its own, so that whatever the solution starts can be
+    // killed with it.
+    const bool ready = setpgid(0, 0) == 0 && chdir(workDir) == 0 && redirect("/dev/null", O_RDONLY, 0) && redirect("/dev/null", O_WRONLY, 1) &&
                        redirect("/dev/null", O_WRONLY, 2);
     // The solution gets its three standard streams and no other open file;
     // the error pipe closes itself at exec.
@@ -317,7 +352,14 @@ Ending runSolution(std::string program, const fs::path& workDir, const Limits& l
         reap(pid, ignored);
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(startError));
     }
-    return waitFor(pid, start, limits.wallMs);
+    const Ending ending = waitFor(pid, start, limits.wallMs);
+    // Whatever is left in the solution's process group goes with it. The
+    // helper, a subreaper, has adopted those orphans and waits until they are
+    // gone; the group's number stays taken while it has members.
+    kill(-pid, SIGKILL);
+    while (waitpid(-pid, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    return ending;
 }
 
 // The run helper is the judge itself, started as
@@ -336,30 +378,39 @@ int runOne(char** argv) {
         return 2;
     }
     try {
+        if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) throw systemError("prctl");
         const Ending ending =
             runSolution(argv[8], argv[7], {*cpuMs, *wallMs, *memoryBytes, std::string_view(argv[5]) == "1", *fileBytes});
         std::cout << ending.stoppedAtWallLimit << ' ' << ending.exitStatus << ' ' << ending.signal << ' ' << ending.cpuMs
                   << ' ' << ending.peakKiB << '\n';
         return 0;
     } catch (const std::exception& error) {
-        std::cerr << "judge: " << error.what() << '\n';
+        std::cerr << error.what() << '\n';
         return 1;
     }
 }
 
-// Makes one solution run through the run helper.
+// Makes one solution run through the run helper. Its messages go to a file,
+// since a process outside the terminal's foreground group may be stopped
+// when it writes to the terminal.
 Ending launch(const fs::path& self, const fs::path& program, const fs::path& workDir, const Limits& limits,
               const fs::path& report) {
+    const fs::path errors = report.parent_path() / "helper.err";
     const Ending helper = spawn({self.string(), std::string(runOneMode), std::to_string(limits.cpuMs),
                                  std::to_string(limits.wallMs), std::to_string(limits.memoryBytes),
                                  limits.limitAddressSpace ? "1" : "0", std::to_string(limits.fileBytes), workDir.string(),
                                  program.string()},
-                                workDir.parent_path(), {"/dev/null", report.string(), ""}, limits.wallMs + toolWallMs);
+                                workDir.parent_path(), {"/dev/null", report.string(), errors.string()},
+                                limits.wallMs + toolWallMs);
     Ending ending;
     std::istringstream fields(readFile(report));
     if (helper.exitStatus != 0 || !(fields >> ending.stoppedAtWallLimit >> ending.exitStatus >> ending.signal >>
-                                    ending.cpuMs >> ending.peakKiB))
-        throw std::runtime_error("the run helper " + describe(helper) + " for " + program.string());
+                                    ending.cpuMs >> ending.peakKiB)) {
+        std::string message = readFile(errors);
+        if (message.ends_with('\n')) message.pop_back();
+        throw std::runtime_error(message.empty() ? "the run helper " + describe(helper) + " for " + program.string()
+                                                 : message);
+    }
     return ending;
 }
 
@@ -629,6 +680,15 @@ Options parseOptions(int argc, char** argv) {
         else options.solutions.push_back(parseSolution(word));
     }
     if (!options.package && options.solutions.empty()) usageError("no solution to run");
+    // A solution's file name heads its column and names it in the problems.
+    std::vector<std::string> names;
+    if (options.package) names = {"solver", "solver_shifted", "pattern_solver"};
+    for (const NamedSolution& solution : options.solutions) {
+        const std::string name = solution.path.filename().string();
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            usageError("two solutions are named " + name + "; give them different file names");
+        names.push_back(name);
+    }
     options.limits.wallMs = wallMs.value_or(3 * options.limits.cpuMs);
     options.self = fs::read_symlink("/proc/self/exe");
     for (fs::path* path : {&options.data, &options.validator, &options.checker, &options.valuer}) *path = fs::absolute(*path);
@@ -645,7 +705,8 @@ Solution namedSolution(const NamedSolution& named, std::size_t index, const fs::
     solution.program = scratch / ("solution-" + std::to_string(index));
     std::cerr << "compiling " << named.path.string() << '\n';
     const Ending compiled = spawn({"g++", "-O2", "-std=c++17", "-o", solution.program.string(), named.path.string()},
-                                  scratch, {"/dev/null", "", ""}, compilerWallMs);
+                                  scratch, {"/dev/null", "", ""}, compilerWallMs, ProcessGroup::judge);
+    checkInterrupt();
     if (compiled.exitStatus != 0)
         throw std::runtime_error("cannot compile " + named.path.string() + ": g++ " + describe(compiled));
     return solution;
@@ -694,12 +755,14 @@ std::vector<std::string> judgeTests(const Options& options, const std::vector<So
 
     for (const Solution& solution : solutions) {
         std::vector<Verdict> verdicts;
+        bool checkReported = false;
         for (const Test& test : tests) {
             checkInterrupt();
             verdicts.push_back(judgeRun(solution, test.input, options));
             const Verdict& verdict = verdicts.back();
             rows[static_cast<std::size_t>(test.number)].push_back(verdictCell(verdict));
-            if (verdict.status == checkFailed)
+            // One checker report per solution: a broken checker fails every test.
+            if (verdict.status == checkFailed && !std::exchange(checkReported, true))
                 problems.push_back(solution.name + ", test " + std::to_string(test.number) + ": " + verdict.checkerReport);
         }
         rows[0].push_back({solution.name});
@@ -723,6 +786,7 @@ std::vector<std::string> judgeTests(const Options& options, const std::vector<So
         expectedRow.push_back({solution.expectedScore ? std::to_string(*solution.expectedScore) : ""});
     }
 
+    checkInterrupt();
     rows.push_back({});
     rows.insert(rows.end(), groupRows.begin(), groupRows.end());
     rows.push_back(scoreRow);
@@ -740,7 +804,7 @@ std::vector<std::string> sweep(const Options& options, const std::vector<Solutio
     const std::size_t total = solutions.size() * maxN;
     std::vector<Verdict> verdicts(total);
     std::atomic<std::size_t> next{0};
-    std::size_t done = 0;
+    std::size_t done = 0, shownPercent = 0;
     std::mutex mutex;
     std::exception_ptr failure;
     const bool progress = isatty(STDERR_FILENO) != 0;
@@ -757,12 +821,24 @@ std::vector<std::string> sweep(const Options& options, const std::vector<Solutio
             }
             const std::lock_guard lock(mutex);
             ++done;
-            if (progress) std::fprintf(stderr, "\rsweep: %zu of %zu runs", done, total);
+            // A line per percent, not per run.
+            if (progress && (done == 1 || done * 100 / total != shownPercent)) {
+                shownPercent = done * 100 / total;
+                std::fprintf(stderr, "\rsweep: %zu of %zu runs", done, total);
+            }
         }
     };
-    std::vector<std::thread> workers(std::max(1U, std::thread::hardware_concurrency()));
-    for (std::thread& worker : workers) worker = std::thread(work);
-    for (std::thread& worker : workers) worker.join();
+    {
+        // Threads join when they go, also when starting one more fails.
+        std::vector<std::jthread> workers;
+        try {
+            for (unsigned count = std::max(1U, std::thread::hardware_concurrency()); count > 0; --count)
+                workers.emplace_back(work);
+        } catch (...) {
+            next = total;
+            throw;
+        }
+    }
     if (progress) std::fprintf(stderr, "\n");
     if (failure) std::rethrow_exception(failure);
     checkInterrupt();

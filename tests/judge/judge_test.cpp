@@ -2,9 +2,15 @@
 // checker, valuer and the three solvers) and the small broken solutions in
 // solutions/, and its table, messages and exit status are read back here.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -45,13 +51,17 @@ const std::string solutions = SOLUTIONS;
 std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
 
 // Runs the judge with a temporary directory of its own, which must be empty
-// again when the judge has ended.
-RunResult runJudge(const std::vector<std::string>& args) {
+// again when the judge has ended; in a session of its own, when a test sends
+// a signal to the judge's process group.
+RunResult runJudge(const std::vector<std::string>& args, bool ownSession = false) {
     const TempDir tmp;
     const char* saved = std::getenv("TMPDIR");
     const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
     setenv("TMPDIR", tmp.path.c_str(), 1);
-    RunResult result = twinroot_test::runProgram(JUDGE, args);
+    std::vector<std::string> sessionArgs{"--wait", JUDGE};
+    sessionArgs.insert(sessionArgs.end(), args.begin(), args.end());
+    RunResult result = ownSession ? twinroot_test::runProgram("/usr/bin/setsid", sessionArgs)
+                                  : twinroot_test::runProgram(JUDGE, args);
     if (previous) setenv("TMPDIR", previous->c_str(), 1);
     else unsetenv("TMPDIR");
     EXPECT_TRUE(fs::is_empty(tmp.path)) << "the judge left files behind";
@@ -249,6 +259,18 @@ TEST(Judge, TakesTheScoreFromTheValuerAndChecksItAgainstTheGroups) {
     EXPECT_TRUE(run.out.ends_with("\n\nwrong_last_group.cpp: the valuer's score 100 is not the groups' 60\n")) << run.out;
 }
 
+TEST(Judge, ReportsABrokenCheckerOncePerSolution) {
+    const NumberedTests tests;
+    const RunResult run = runJudge({"--no-package", "--data", tests.dir.path.string(), "--checker", VALUER_43,
+                                    solutions + "/good.cpp", solutions + "/crash.cpp"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(Column(run.out, "good.cpp").cells[5], "CF");
+    EXPECT_EQ(Column(run.out, "crash.cpp").cells[5], "RE");
+    EXPECT_TRUE(run.out.ends_with("\n\ngood.cpp, test 1: checker ended with exit status 43\n"
+                                  "crash.cpp, test 1: checker ended with exit status 43\n"))
+        << run.out;
+}
+
 TEST(Judge, SweepsEveryNAndReportsFailuresAndTheSlowestRun) {
     const RunResult run = runJudge({"--sweep", "--no-package", solutions + "/sweep.cpp"});
     EXPECT_EQ(run.exitStatus, 1) << run.err;
@@ -258,6 +280,44 @@ TEST(Judge, SweepsEveryNAndReportsFailuresAndTheSlowestRun) {
     EXPECT_TRUE(std::regex_match(rows[1], std::regex("sweep\\.cpp  2321/2323  n = [0-9]+, [0-9]+ ms"))) << rows[1];
     EXPECT_EQ(rows[2], "");
     EXPECT_EQ(rows[3], "sweep.cpp: n = 1000 WA, n = 2000 RE");
+}
+
+TEST(Judge, LetsTheRunUnderWayFinishWhenInterrupted) {
+    const NumberedTests tests;
+    const TempDir dir;
+    const fs::path mark = dir.path / "mark";
+    setenv("TWINROOT_TEST_MARK", mark.c_str(), 1);
+    const RunResult run =
+        runJudge({"--no-package", "--data", tests.dir.path.string(), solutions + "/interrupt.cpp"}, true);
+    unsetenv("TWINROOT_TEST_MARK");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "compiling " + solutions + "/interrupt.cpp\njudge: interrupted\n");
+    EXPECT_EQ(readFile(mark), "finished\n") << "the run was cut short, or another one started";
+}
+
+TEST(Judge, KillsWhatARunLeavesBehind) {
+    const NumberedTests tests;
+    const TempDir dir;
+    const fs::path fifo = dir.path / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    setenv("TWINROOT_TEST_FIFO", fifo.c_str(), 1);
+    const RunResult run =
+        runJudge({"--no-package", "--data", tests.dir.path.string(), solutions + "/leaves_child.cpp=100"});
+    unsetenv("TWINROOT_TEST_FIFO");
+    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+    // Each run's child wrote one byte; the FIFO shows end of file only once
+    // no child holds it open any more.
+    std::string bytes;
+    char buffer[64];
+    ssize_t got;
+    while ((got = read(reader, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+    const int error = errno;
+    close(reader);
+    EXPECT_EQ(bytes, std::string(29, 'x'));
+    EXPECT_EQ(got, 0) << "a child outlived the judge: " << std::strerror(error);
 }
 
 TEST(Judge, StopsWhenASourceDoesNotCompile) {
@@ -287,6 +347,9 @@ TEST(Judge, RefusesCommandLineMistakes) {
         {{solutions + "/good.cpp=101"}, "judge: the score in \"" + solutions + "/good.cpp=101\" is not a number from 0 to 100"},
         {{solutions + "/good.cpp=sixty"}, "judge: the score in \"" + solutions + "/good.cpp=sixty\" is not a number from 0 to 100"},
         {{"--no-package"}, "judge: no solution to run"},
+        {{"--no-package", solutions + "/good.cpp", solutions + "/../solutions/good.cpp"},
+         "judge: two solutions are named good.cpp; give them different file names"},
+        {{TWINROOT_SOLVER}, "judge: two solutions are named solver; give them different file names"},
     };
     for (const MistakeCase& mistake : cases) {
         const RunResult run = runJudge(mistake.args);
