@@ -103,10 +103,11 @@ struct BigNumber {
             // A zero limb with no carry into it stays zero. All limbs of the
             // search's powers of ten below the top one are such: pass over them
             // without dividing, and eight at a time, as a limb at a time the
-            // walk alone is most of the cost of building 10^n.
+            // walk alone is most of the cost of building 10^n. The top limb is
+            // never zero, so a run of eight never reaches it and i stays below
+            // the length.
             if (carry == 0) {
-                while (i + 8 <= length && eightZeros(limbs + i)) i += 8;
-                if (i == length) break;
+                while (i + 8 < length && eightZeros(limbs + i)) i += 8;
                 if (limbs[i] == 0) continue;
             }
             const std::uint32_t t = factor * limbs[i] + carry;
@@ -156,7 +157,10 @@ struct BigNumber {
         for (std::uint32_t i = length - 1; i-- > 0;) {
             end += digitsPerLimb;
             std::uint32_t limb = limbs[i];
-            for (std::size_t d = end; d-- > end - digitsPerLimb; limb /= 10) text[d] = static_cast<char>('0' + limb % 10);
+            for (std::size_t d = 1; d <= digitsPerLimb; ++d) {
+                text[end - d] = static_cast<char>('0' + limb % 10);
+                limb /= 10;
+            }
         }
         return text;
     }
@@ -240,9 +244,10 @@ int main() {
         // carried from pass to pass: a remainder of the whole candidate is a
         // chain of hundreds of dependent divisions, while 10^k + 1 = r (mod q)
         // gives 10^(k+1) + 1 = 10 r - 9 (mod q); adding q - 9 keeps it
-        // positive. The loop is unrolled so that each modulus is a constant,
-        // which the compiler divides by with a multiplication instead.
+        // positive.
         std::uint32_t remainders[std::size(searchPrimes)];
+        // Unrolled, each modulus of the five long remainders is a constant,
+        // which the compiler divides by with a multiplication instead.
 #pragma GCC unroll 5
         for (std::size_t i = 0; i < std::size(searchPrimes); ++i) remainders[i] = candidate % (searchPrimes[i] * searchPrimes[i]);
         // A larger n has thrown above: here n < 6000, and n + searchPasses cannot overflow.
