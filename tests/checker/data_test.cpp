@@ -46,21 +46,6 @@ struct Range {
 // The n that each group's tests are drawn from; the examples may be any n.
 constexpr Range groupRanges[] = {{1, 2323}, {1, 11}, {12, 300}, {301, 2323}};
 
-struct SearchEnd {
-    int k, prime;
-};
-
-// Where the search from n ends: the first k >= n, and for it the first of
-// 7, 11, 13, 17, 19, whose square divides 10^k + 1.
-SearchEnd searchEnd(int n) {
-    for (int k = n;; ++k)
-        for (const int p : {7, 11, 13, 17, 19}) {
-            int power = 1;
-            for (int i = 0; i < k; ++i) power = power * 10 % (p * p);
-            if ((power + 1) % (p * p) == 0) return {k, p};
-        }
-}
-
 TEST(TestData, TableListsTheTwentyNineFilesAndNothingElseIsThere) {
     const std::vector<Row> rows = documentedTests();
     ASSERT_EQ(rows.size(), 29u);
@@ -102,10 +87,10 @@ TEST(TestData, SearchEndsAsDocumentedAndEveryPrimeEndsOne) {
     std::set<int> primes;
     for (const Row& row : documentedTests()) {
         SCOPED_TRACE(row.test);
-        const SearchEnd end = searchEnd(row.n);
-        EXPECT_EQ(row.k, end.k);
-        EXPECT_EQ(row.prime, end.prime);
-        primes.insert(end.prime);
+        const twinroot_test::SearchEnd end = twinroot_test::searchEnd(static_cast<unsigned long>(row.n));
+        EXPECT_EQ(static_cast<unsigned long>(row.k), end.k);
+        EXPECT_EQ(static_cast<unsigned long>(row.prime), end.prime);
+        primes.insert(static_cast<int>(end.prime));
     }
     EXPECT_EQ(primes, (std::set<int>{7, 11, 13, 17, 19}));
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "answers.hpp"
 #include "solver/solver_run.hpp"
 
 namespace {

@@ -35,13 +35,4 @@ inline SolverRun solve(const std::filesystem::path& program, const std::string& 
     return runIn(program, dir);
 }
 
-// The answer 16 * (10^length + 1) / 121 for length = 11 (mod 22), from the
-// decimal expansion of 16/121 = 0.(1322314049586776859504): the period
-// (length - 11) / 22 times, then its first 11 digits with the last raised by one.
-inline std::string elevenAnswer(int length) {
-    std::string digits;
-    for (int i = 0; i < (length - 11) / 22; ++i) digits += "1322314049586776859504";
-    return digits + "13223140496";
-}
-
 }  // namespace twinroot_test

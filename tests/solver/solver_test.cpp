@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "answers.hpp"
 #include "solver/solver_run.hpp"
 
 namespace {

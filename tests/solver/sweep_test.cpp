@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "answers.hpp"
 #include "solver/solver_run.hpp"
 
 namespace {
@@ -17,33 +18,6 @@ const std::filesystem::path patternSolver = PATTERN_SOLVER_PATH;
 
 constexpr int maxN = 2323;
 constexpr int chunkSize = 100;  // n per test case, so that ctest can run the chunks in parallel
-
-mpz_class tenToThe(unsigned long exponent) {
-    mpz_class p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10, exponent);
-    return p;
-}
-
-struct SearchAnswer {
-    unsigned long k;
-    unsigned long prime;
-    std::string digits;
-};
-
-// The search done over again in GMP: the least k >= start with p^2 dividing
-// 10^k + 1 for p = 7, 11, 13, 17, 19 (the first such p), and
-// 4^j * (10^k + 1) / p^2 with exactly k digits.
-SearchAnswer searchAnswer(unsigned long start) {
-    for (unsigned long k = start;; ++k) {
-        const mpz_class q = tenToThe(k) + 1;
-        for (const unsigned long p : {7UL, 11UL, 13UL, 17UL, 19UL}) {
-            if (!mpz_divisible_ui_p(q.get_mpz_t(), p * p)) continue;
-            mpz_class x = q / (p * p);
-            while (x.get_str().size() < k) x *= 4;
-            return {k, p, x.get_str()};
-        }
-    }
-}
 
 bool writtenTwiceIsSquare(const std::string& digits) {
     const mpz_class twice(digits + digits);
@@ -56,7 +30,8 @@ bool isPlainNumber(const std::string& digits) {
 
 // One search solver's answer for n: a line with the digits of a k-digit
 // number, k from start to start + 21, whose double is a square.
-void checkSearchSolver(const std::filesystem::path& program, int n, unsigned long start, const SearchAnswer& expected) {
+void checkSearchSolver(const std::filesystem::path& program, int n, unsigned long start,
+                       const twinroot_test::SearchEnd& expected) {
     const std::string what = program.filename().string() + " for n = " + std::to_string(n);
     const twinroot_test::SolverRun run = twinroot_test::solve(program, std::to_string(n) + "\r\n");
     ASSERT_EQ(run.process.exitStatus, 0) << what;
@@ -71,7 +46,7 @@ void checkSearchSolver(const std::filesystem::path& program, int n, unsigned lon
     EXPECT_LE(digits.size(), start + 21) << what;
     EXPECT_TRUE(writtenTwiceIsSquare(digits)) << what;
     EXPECT_EQ(digits.size(), expected.k) << what;
-    EXPECT_EQ(digits, expected.digits) << what;
+    EXPECT_EQ(digits, twinroot_test::searchAnswer(expected.k, expected.prime)) << what;
 }
 
 class Sweep : public testing::TestWithParam<int> {};
@@ -80,9 +55,9 @@ TEST_P(Sweep, AllThreeSolvers) {
     const int first = GetParam() * chunkSize + 1;
     for (int n = first; n < first + chunkSize && n <= maxN; ++n) {
         const auto un = static_cast<unsigned long>(n);
-        const SearchAnswer expected = searchAnswer(un);
+        const twinroot_test::SearchEnd expected = twinroot_test::searchEnd(un);
         checkSearchSolver(solver, n, un, expected);
-        checkSearchSolver(shifted, n, un + 24, searchAnswer(un + 24));
+        checkSearchSolver(shifted, n, un + 24, twinroot_test::searchEnd(un + 24));
 
         // The least L >= n with L = 11 (mod 22), and 16 * (10^L + 1) / 121 without a line end.
         unsigned long length = un;
@@ -93,11 +68,11 @@ TEST_P(Sweep, AllThreeSolvers) {
         ASSERT_EQ(run.process.out, "") << what;
         ASSERT_EQ(run.process.err, "") << what;
         ASSERT_TRUE(run.answer.has_value()) << what;
-        const mpz_class x = 16 * (tenToThe(length) + 1) / 121;
+        const mpz_class x = 16 * (twinroot_test::tenToThe(length) + 1) / 121;
         EXPECT_EQ(*run.answer, x.get_str()) << what;
         EXPECT_TRUE(writtenTwiceIsSquare(*run.answer)) << what;
         if (expected.prime == 11) {
-            EXPECT_EQ(*run.answer, expected.digits) << what;
+            EXPECT_EQ(*run.answer, twinroot_test::searchAnswer(expected.k, 11)) << what;
         }
         if (HasFailure()) return;
     }
@@ -105,11 +80,11 @@ TEST_P(Sweep, AllThreeSolvers) {
 
 INSTANTIATE_TEST_SUITE_P(Chunks, Sweep, testing::Range(0, (maxN + chunkSize - 1) / chunkSize));
 
-// With the sweep showing that solver answers as searchAnswer does, this is
+// With the sweep showing that solver's search ends as searchEnd says, this is
 // the share of each prime among the solver's answers.
 TEST(SearchPrimes, UsageOverTheRange) {
     std::map<unsigned long, int> uses;
-    for (unsigned long n = 1; n <= maxN; ++n) ++uses[searchAnswer(n).prime];
+    for (unsigned long n = 1; n <= maxN; ++n) ++uses[twinroot_test::searchEnd(n).prime];
     const std::map<unsigned long, int> expected = {{7, 610}, {11, 1404}, {13, 216}, {17, 67}, {19, 26}};
     EXPECT_EQ(uses, expected);
 }
