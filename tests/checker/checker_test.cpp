@@ -39,7 +39,7 @@ RunResult runChecker(const std::string& input, const std::string& output) {
     const TempDir dir;
     writeFile(dir.path / "input", input);
     writeFile(dir.path / "output", output);
-    return runProgram(CHECKER, {"input", "output"}, "", dir.path);
+    return runProgram(CHECKER_PATH, {"input", "output"}, "", dir.path);
 }
 
 struct Case {
@@ -204,7 +204,7 @@ TEST(Checker, ReportsBadArgumentsAndFilesAsCheckFailed) {
         writeFile(dir.path / "output", x1 + "\n");
         writeFile(dir.path / "answer", x21 + "\n");
         std::filesystem::create_directory(dir.path / "directory");
-        const RunResult result = runProgram(CHECKER, c.args, "", dir.path);
+        const RunResult result = runProgram(CHECKER_PATH, c.args, "", dir.path);
         EXPECT_EQ(result.exitStatus, c.status);
         EXPECT_EQ(result.err, c.err);
     }

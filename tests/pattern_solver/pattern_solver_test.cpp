@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "answers.hpp"
-#include "solver/solver_run.hpp"
+#include "solver_run.hpp"
 
 namespace {
 

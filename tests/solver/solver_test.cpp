@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "answers.hpp"
-#include "solver/solver_run.hpp"
+#include "solver_run.hpp"
 
 namespace {
 

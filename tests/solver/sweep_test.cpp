@@ -8,7 +8,7 @@
 #include <string>
 
 #include "answers.hpp"
-#include "solver/solver_run.hpp"
+#include "solver_run.hpp"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "process.hpp"
+#include "support.hpp"
 
 namespace {
 
@@ -27,14 +28,6 @@ long childrenPeakKiB() {
     getrusage(RUSAGE_CHILDREN, &usage);
     return usage.ru_maxrss;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool sanitized = false;
-#endif
 
 struct LargeInput {
     std::string name;
@@ -79,7 +72,7 @@ TEST(ValidatorMemory, StaysFlatOnLargeInputs) {
         EXPECT_EQ(result.exitStatus, input.exitStatus);
         EXPECT_EQ(result.out, input.out);
         EXPECT_LT(childrenPeakKiB() - floorKiB, 4 * 1024);
-        if (!sanitized) {
+        if (!twinroot_test::addressSanitizer) {
             EXPECT_LT(childrenPeakKiB(), 8 * 1024);
         }
     }

@@ -13,10 +13,11 @@
 
 #include "answers.hpp"
 #include "process.hpp"
+#include "support.hpp"
 
 namespace {
 
-const std::filesystem::path dataDir = TWINROOT_DATA_DIR;
+const std::filesystem::path dataDir = DATA_DIR;
 
 struct Row {
     int test, n, group, k, prime;
@@ -35,8 +36,6 @@ std::vector<Row> documentedTests() {
 }
 
 // "01" to "29".
-std::string fileName(int test) { return (test < 10 ? "0" : "") + std::to_string(test); }
-
 // The valuer's groups: tests 1-4, 5, 6-14, 15-29.
 int groupOf(int test) { return test <= 4 ? 1 : test == 5 ? 2 : test <= 14 ? 3 : 4; }
 
@@ -52,7 +51,7 @@ TEST(TestData, TableListsTheTwentyNineFilesAndNothingElseIsThere) {
     std::set<std::string> expected{"README.md"};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].test, static_cast<int>(i) + 1);
-        expected.insert(fileName(rows[i].test));
+        expected.insert(twinroot_test::twoDigits(rows[i].test));
     }
     std::set<std::string> present;
     for (const auto& entry : std::filesystem::directory_iterator(dataDir)) present.insert(entry.path().filename().string());
@@ -61,7 +60,7 @@ TEST(TestData, TableListsTheTwentyNineFilesAndNothingElseIsThere) {
 
 TEST(TestData, EveryFileIsNAndCrLf) {
     for (const Row& row : documentedTests()) {
-        const std::string name = fileName(row.test);
+        const std::string name = twinroot_test::twoDigits(row.test);
         SCOPED_TRACE(name);
         EXPECT_EQ(twinroot_test::readFile(dataDir / name), std::to_string(row.n) + "\r\n");
     }
@@ -100,14 +99,14 @@ TEST(TestData, SearchEndsAsDocumentedAndEveryPrimeEndsOne) {
 TEST(TestData, CheckerAcceptsEveryTestWithItsAnswer) {
     const twinroot_test::TempDir dir;
     for (const Row& row : documentedTests()) {
-        const std::string name = fileName(row.test);
+        const std::string name = twinroot_test::twoDigits(row.test);
         SCOPED_TRACE(name);
         twinroot_test::writeFile(dir.path / "output",
                                  twinroot_test::searchAnswer(static_cast<unsigned long>(row.k),
                                                              static_cast<unsigned long>(row.prime)) +
                                      "\n");
         const std::string input = (dataDir / name).string();
-        EXPECT_EQ(twinroot_test::runProgram(CHECKER, {input, "output"}, "", dir.path).exitStatus, 0);
+        EXPECT_EQ(twinroot_test::runProgram(CHECKER_PATH, {input, "output"}, "", dir.path).exitStatus, 0);
     }
 }
 
