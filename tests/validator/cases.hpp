@@ -24,7 +24,7 @@ struct Case {
 inline void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 // Tokens up to this many bytes are quoted whole; a longer one is quoted as
-// this many bytes and "..." (README, validator).
+// this many bytes and "..." (validator/README.md).
 constexpr std::size_t quoteLimit = 1 << 16;
 
 inline std::string notInteger(const std::string& quote) {

@@ -17,7 +17,7 @@ using twinroot_test::TempDir;
 
 const char* const validator = VALIDATOR_PATH;
 
-// Tokens up to this many bytes are quoted whole (README, validator).
+// Tokens up to this many bytes are quoted whole (validator/README.md).
 constexpr std::size_t quoteLimit = 1 << 16;
 
 // The largest peak resident size, in KiB, among the children waited for so
