@@ -80,6 +80,9 @@ int main() {
     for (std::int64_t count = 0; written && count < (length - 11) / 22; ++count)
         written = std::fwrite(block, 1, blockLength, out) == blockLength;
     written = written && std::fwrite(tail, 1, tailLength, out) == tailLength;
+    // Flushed and checked before the close: some C runtimes (Wine's among
+    // them) return success from fclose even when its final flush failed.
+    written = written && std::fflush(out) == 0;
     std::fclose(in);
     if (std::fclose(out) != 0 || !written) {
         std::fprintf(stderr, "cannot write %s\n", outName);
