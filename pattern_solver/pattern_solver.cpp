@@ -5,12 +5,23 @@
 // 16/121 repeats with a period of 22 digits, so X is (L - 11) / 22 copies of
 // the period and then its first 11 digits with the last one raised by one:
 // nothing needs computing but L.
+//
+// With TWINROOT_STDIO defined (pattern_solver_stdio) n comes from standard
+// input and the answer goes to standard output, for contest systems that give
+// no files.
 
 #include <cstdint>
 #include <cstdio>
 
+#ifdef TWINROOT_STDIO
+constexpr bool standardStreams = true;
+constexpr char inName[] = "standard input";
+constexpr char outName[] = "standard output";
+#else
+constexpr bool standardStreams = false;
 constexpr char inName[] = "twinroot.in";
 constexpr char outName[] = "twinroot.out";
+#endif
 constexpr char block[] = "1322314049586776859504";
 constexpr char tail[] = "13223140496";
 constexpr std::size_t blockLength = sizeof block - 1;
@@ -46,7 +57,7 @@ std::int64_t answerLength(std::int32_t n) {
 
 #ifndef TWINROOT_NO_MAIN
 int main() {
-    std::FILE* in = std::fopen(inName, "r");
+    std::FILE* in = standardStreams ? stdin : std::fopen(inName, "r");
     if (in == nullptr) {
         std::printf("Couldn't open file %s\n", inName);
         return 1;
@@ -59,7 +70,7 @@ int main() {
     }
     const std::int64_t length = answerLength(n);
 
-    std::FILE* out = std::fopen(outName, "w");
+    std::FILE* out = standardStreams ? stdout : std::fopen(outName, "w");
     if (out == nullptr) {
         std::printf("Couldn't open file %s\n", outName);
         std::fclose(in);
@@ -69,6 +80,9 @@ int main() {
     for (std::int64_t count = 0; written && count < (length - 11) / 22; ++count)
         written = std::fwrite(block, 1, blockLength, out) == blockLength;
     written = written && std::fwrite(tail, 1, tailLength, out) == tailLength;
+    // Flushed and checked before the close: some C runtimes (Wine's among
+    // them) return success from fclose even when its final flush failed.
+    written = written && std::fflush(out) == 0;
     std::fclose(in);
     if (std::fclose(out) != 0 || !written) {
         std::fprintf(stderr, "cannot write %s\n", outName);

@@ -7,7 +7,10 @@
 // 17, 19; divide at the first hit and multiply by 4 up to k digits.
 //
 // Built twice: solver_shifted is compiled with DIGIT_OFFSET=24 and starts its
-// search 24 digits higher.
+// search 24 digits higher. With TWINROOT_STDIO defined (solver_stdio,
+// solver_shifted_stdio) the problem name is empty, and n comes from standard
+// input and the answer goes to standard output, for contest systems that give
+// no files.
 
 #include <algorithm>
 #include <cinttypes>
@@ -24,7 +27,11 @@
 #endif
 
 constexpr std::int32_t digitOffset = DIGIT_OFFSET;
+#ifdef TWINROOT_STDIO
+constexpr char problemName[] = "";
+#else
 constexpr char problemName[] = "twinroot";
+#endif
 
 constexpr std::uint32_t capacity = 1000;  // limbs, 6000 decimal digits
 constexpr std::uint32_t limbBase = 1000000;
@@ -216,13 +223,15 @@ int fail(const std::string& message) {
 }
 
 int main() {
-    const std::string inName = std::string(problemName) + ".in";
-    const std::string outName = std::string(problemName) + ".out";
+    // An empty problem name keeps the standard input and output the program was started with.
+    const bool named = problemName[0] != '\0';
+    const std::string inName = named ? std::string(problemName) + ".in" : "standard input";
+    const std::string outName = named ? std::string(problemName) + ".out" : "standard output";
     const std::string tooLarge = "n is too large: the search would pass 6000 digits";
 
     // "r" and "w" are text mode on every platform; the input is checked and the
     // search done before twinroot.out is created, so a failure leaves no answer file.
-    if (std::freopen(inName.c_str(), "r", stdin) == nullptr) return fail("cannot open " + inName);
+    if (named && std::freopen(inName.c_str(), "r", stdin) == nullptr) return fail("cannot open " + inName);
     std::int32_t n = 0;
     if (!(std::cin >> n)) return fail("cannot read a 32-bit integer n from " + inName);
     if (n < 1) return fail("n is below 1 in " + inName);
@@ -276,7 +285,7 @@ int main() {
         return fail(tooLarge);
     }
 
-    if (std::freopen(outName.c_str(), "w", stdout) == nullptr) return fail("cannot create " + outName);
+    if (named && std::freopen(outName.c_str(), "w", stdout) == nullptr) return fail("cannot create " + outName);
     if (square == 0)
         std::cout << "No solution\n";
     else

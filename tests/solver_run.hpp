@@ -35,4 +35,22 @@ inline SolverRun solve(const std::filesystem::path& program, const std::string& 
     return runIn(program, dir);
 }
 
+// One run of a solver's standard-stream build: `input` on its standard input,
+// in a fresh empty directory, with standard output collected or, given
+// `outputTarget`, sent to that file (such as /dev/full). `files` is what the
+// run left in the directory.
+inline SolverRun solveOnStreams(const std::filesystem::path& program, const std::string& input,
+                                const std::string& outputTarget = "") {
+    TempDir dir;
+    SolverRun run;
+    if (outputTarget.empty())
+        run.process = runProgram(program, {}, input, dir.path);
+    else
+        run.process = runProgram("/bin/sh", {"-c", "exec \"$0\" >\"$1\"", program.string(), outputTarget}, input,
+                                 dir.path);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        run.files.push_back(entry.path().filename().string());
+    return run;
+}
+
 }  // namespace twinroot_test
