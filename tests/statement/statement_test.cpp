@@ -1,0 +1,275 @@
+// The built statement (build/<preset>/statement/) against the package it
+// describes: every part that the build generates is read back from its .tex
+// file and compared with the package's own sources of it, and the rendered
+// PDF and HTML are checked for what a contestant must find in them.
+#define TWINROOT_NO_MAIN
+#include "valuer/valuer.cpp"
+
+#include "process.hpp"
+#include "statement/groups.hpp"
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using twinroot_test::readFile;
+using twinroot_test::runProgram;
+using twinroot_test::TempDir;
+using twinroot_test::writeFile;
+
+const std::filesystem::path statementDir = STATEMENT_DIR;
+const std::filesystem::path sourceDir = STATEMENT_SOURCE_DIR;
+const std::filesystem::path dataDir = DATA_DIR;
+
+std::string testName(std::uint32_t test) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02u", static_cast<unsigned>(test));
+    return name;
+}
+
+std::int32_t testN(std::uint32_t test) {
+    const std::string bytes = readFile(dataDir / testName(test));
+    EXPECT_TRUE(bytes.ends_with("\r\n")) << "test " << testName(test);
+    return std::stoi(bytes);
+}
+
+// The capture groups of every line of `text` that matches `pattern` whole.
+std::vector<std::vector<std::string>> matchingLines(const std::string& text, const std::string& pattern) {
+    const std::regex line(pattern);
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    for (std::string s; std::getline(in, s);) {
+        std::smatch match;
+        if (!std::regex_match(s, match, line)) continue;
+        rows.emplace_back(std::next(match.begin()), match.end());
+    }
+    return rows;
+}
+
+struct Example {
+    std::string input;
+    std::string answer;
+};
+
+std::vector<Example> statementExamples() {
+    std::vector<Example> examples;
+    for (const auto& row : matchingLines(readFile(statementDir / "examples.tex"),
+                                         R"(\\texttt\{(\d+)\} & \\texttt\{(\d+)\} \\\\)"))
+        examples.push_back({row[0], row[1]});
+    return examples;
+}
+
+// The tests of the valuer's example group, which groups.hpp marks.
+std::vector<std::uint32_t> exampleTests() {
+    std::vector<std::uint32_t> tests;
+    for (std::size_t g = 0; g < std::size(problemGroups); ++g)
+        if (statement::groupRanges[g].examples)
+            for (std::uint32_t t = problemGroups[g].firstTest; t <= problemGroups[g].lastTest; ++t) tests.push_back(t);
+    return tests;
+}
+
+std::string solverAnswer(std::uint32_t test) {
+    const TempDir dir;
+    writeFile(dir.path / "twinroot.in", readFile(dataDir / testName(test)));
+    const twinroot_test::RunResult run = runProgram(SOLVER_PATH, {}, "", dir.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    std::string out = readFile(dir.path / "twinroot.out");
+    EXPECT_TRUE(out.ends_with('\n'));
+    out.pop_back();
+    return out;
+}
+
+// The note's answer, the answer written twice and its square root.
+std::vector<std::string> exampleNote() {
+    const auto notes = matchingLines(readFile(statementDir / "examples.tex"),
+                                     R"(\\examplenote\{1\}\{(\d+)\}\{(\d+)\}\{(\d+)\})");
+    EXPECT_EQ(notes.size(), 1u);
+    return notes.empty() ? std::vector<std::string>(3) : notes.front();
+}
+
+bool isPerfectSquare(const std::string& digits) {
+    const mpz_class value(digits);
+    return mpz_perfect_square_p(value.get_mpz_t()) != 0;
+}
+
+std::string testsText(const GroupSetting& group) {
+    if (group.firstTest == group.lastTest) return std::to_string(group.firstTest);
+    return std::to_string(group.firstTest) + "--" + std::to_string(group.lastTest);
+}
+
+std::string rangeText(const statement::GroupRange& range) {
+    if (range.examples) return "the examples";
+    if (range.maxN == statement::maxN) return "no further constraints";
+    return "$n \\le " + std::to_string(range.maxN) + "$";
+}
+
+// A file's lines without its full-line comments, as the Kattis variant holds it.
+std::string withoutComments(const std::string& text) {
+    std::string kept;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with('%')) kept += line + '\n';
+    return kept;
+}
+
+std::string pdfText() {
+    const std::string pdftotext = PDFTOTEXT_PATH;
+    if (pdftotext.ends_with("NOTFOUND")) {
+        ADD_FAILURE() << "pdftotext not found: install poppler-utils (scripts/prerequisites --tests)";
+        return "";
+    }
+    const twinroot_test::RunResult run = runProgram(pdftotext, {(statementDir / "twinroot.pdf").string(), "-"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    return run.out;
+}
+
+TEST(Examples, AreTheExampleTestsWithTheSolversAnswers) {
+    const std::vector<Example> examples = statementExamples();
+    const std::vector<std::uint32_t> tests = exampleTests();
+    ASSERT_EQ(examples.size(), tests.size());
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+        EXPECT_EQ(examples[i].input, std::to_string(testN(tests[i]))) << "example " << i + 1;
+        EXPECT_EQ(examples[i].answer, solverAnswer(tests[i])) << "example " << i + 1;
+    }
+}
+
+TEST(Examples, AnswersAreRight) {
+    for (const Example& example : statementExamples()) {
+        EXPECT_NE(example.answer.front(), '0') << example.input;
+        EXPECT_GE(example.answer.size(), std::stoul(example.input)) << example.input;
+        EXPECT_TRUE(isPerfectSquare(example.answer + example.answer)) << example.input;
+    }
+}
+
+TEST(Examples, NoteShowsTheFirstAnswerAsASquare) {
+    const std::vector<std::string> note = exampleNote();
+    ASSERT_EQ(note.size(), 3u);
+    EXPECT_EQ(note[0], statementExamples().front().answer);
+    EXPECT_EQ(note[1], note[0] + note[0]);
+    EXPECT_EQ(mpz_class(note[2]) * mpz_class(note[2]), mpz_class(note[1]));
+    EXPECT_EQ(note[0], "13223140496");
+    EXPECT_EQ(note[2], "36363636364");
+}
+
+TEST(Scoring, TableIsTheValuersGroupsWithTheirRanges) {
+    const auto rows = matchingLines(readFile(statementDir / "scoring.tex"), R"((\d+) & (\S+) & (.+) & (\d+) \\\\)");
+    ASSERT_EQ(rows.size(), std::size(problemGroups));
+    for (std::size_t g = 0; g < rows.size(); ++g) {
+        EXPECT_EQ(rows[g][0], std::to_string(g + 1));
+        EXPECT_EQ(rows[g][1], testsText(problemGroups[g]));
+        EXPECT_EQ(rows[g][2], rangeText(statement::groupRanges[g]));
+        EXPECT_EQ(rows[g][3], std::to_string(problemGroups[g].score));
+    }
+}
+
+TEST(Scoring, KattisTableNumbersTheGroupsAfterTheExamples) {
+    const auto rows = matchingLines(readFile(statementDir / "scoring-kattis.tex"), R"((\d+) & (\d+) & (.+) \\\\)");
+    std::size_t number = 0;
+    for (std::size_t g = 0; g < std::size(problemGroups); ++g) {
+        if (statement::groupRanges[g].examples) continue;
+        ASSERT_LT(number, rows.size());
+        EXPECT_EQ(rows[number][0], std::to_string(number + 1));
+        EXPECT_EQ(rows[number][1], std::to_string(problemGroups[g].score));
+        EXPECT_EQ(rows[number][2], rangeText(statement::groupRanges[g]));
+        ++number;
+    }
+    EXPECT_EQ(rows.size(), number);
+}
+
+TEST(Ranges, HoldEveryTestOfTheirGroup) {
+    ASSERT_EQ(std::size(statement::groupRanges), std::size(problemGroups));
+    std::int32_t previousMax = 0;
+    for (std::size_t g = 0; g < std::size(problemGroups); ++g) {
+        const statement::GroupRange range = statement::groupRanges[g];
+        const std::int32_t low = range.examples ? statement::minN : previousMax + 1;
+        const std::int32_t high = range.examples ? statement::maxN : range.maxN;
+        for (std::uint32_t t = problemGroups[g].firstTest; t <= problemGroups[g].lastTest; ++t) {
+            EXPECT_GE(testN(t), low) << "test " << testName(t) << " of group " << g + 1;
+            EXPECT_LE(testN(t), high) << "test " << testName(t) << " of group " << g + 1;
+        }
+        if (!range.examples) {
+            EXPECT_GT(range.maxN, previousMax) << "group " << g + 1;
+            previousMax = range.maxN;
+        }
+    }
+    EXPECT_EQ(previousMax, statement::maxN);
+}
+
+TEST(Ranges, OuterBoundsAreTheValidators) {
+    struct Case {
+        std::int32_t n;
+        int exitStatus;
+    };
+    for (const Case c : {Case{.n = statement::minN - 1, .exitStatus = 3}, Case{.n = statement::minN, .exitStatus = 0},
+                         Case{.n = statement::maxN, .exitStatus = 0}, Case{.n = statement::maxN + 1, .exitStatus = 3}})
+        EXPECT_EQ(runProgram(VALIDATOR_PATH, {}, std::to_string(c.n) + "\r\n").exitStatus, c.exitStatus) << c.n;
+}
+
+TEST(Ranges, InputSectionStatesTheOuterBounds) {
+    EXPECT_EQ(readFile(statementDir / "bounds.tex"), "\\newcommand{\\minn}{" + std::to_string(statement::minN) +
+                                                         "}\n\\newcommand{\\maxn}{" +
+                                                         std::to_string(statement::maxN) + "}\n");
+    EXPECT_NE(readFile(sourceDir / "legend.tex").find("$\\minn \\le n \\le \\maxn$"), std::string::npos);
+}
+
+struct RenderedCase {
+    std::string name;
+    std::string (*text)();
+};
+
+class Rendered : public testing::TestWithParam<RenderedCase> {};
+
+std::string renderedName(const testing::TestParamInfo<RenderedCase>& info) { return info.param.name; }
+void PrintTo(const RenderedCase& c, std::ostream* os) { *os << c.name; }
+
+// What a contestant reads in either rendering: the files, the limits, the
+// groups' points and every example with its answer.
+TEST_P(Rendered, HoldsTheLimitsGroupsAndExamples) {
+    const std::string text = GetParam().text();
+    for (const char* fact : {"twinroot.in", "twinroot.out", "1 second", "256 MiB", "the examples", "Note"})
+        EXPECT_NE(text.find(fact), std::string::npos) << fact;
+    for (const Example& example : statementExamples()) EXPECT_NE(text.find(example.answer), std::string::npos);
+    EXPECT_NE(text.find(exampleNote()[2]), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Rendered,
+                         testing::Values(RenderedCase{.name = "Pdf", .text = pdfText},
+                                         RenderedCase{.name = "Html",
+                                                      .text = [] { return readFile(statementDir / "twinroot.html"); }}),
+                         renderedName);
+
+TEST(Kattis, ProblemTexIsOneFileWithTheLegendAndNoSamples) {
+    const std::string tex = readFile(statementDir / "problem.en.tex");
+    EXPECT_TRUE(tex.starts_with("\\problemname{Twin Root}\n"));
+    EXPECT_EQ(tex.find("\\input"), std::string::npos);
+    EXPECT_EQ(tex.find('%'), std::string::npos);
+    EXPECT_NE(tex.find(withoutComments(readFile(sourceDir / "legend.tex"))), std::string::npos);
+    EXPECT_NE(tex.find(readFile(statementDir / "bounds.tex")), std::string::npos);
+    EXPECT_TRUE(tex.ends_with(readFile(statementDir / "scoring-kattis.tex")));
+    for (const char* section : {"\\section*{Input}", "\\section*{Output}", "\\section*{Scoring}"})
+        EXPECT_NE(tex.find(section), std::string::npos) << section;
+    for (const char* contestOnly : {"twinroot.in", "twinroot.out", "\\examplenote"})
+        EXPECT_EQ(tex.find(contestOnly), std::string::npos) << contestOnly;
+    for (const Example& example : statementExamples()) EXPECT_EQ(tex.find(example.answer), std::string::npos);
+}
+
+// The texts a contestant reads say what is asked, never how it is built.
+TEST(Statement, GivesNothingAway) {
+    for (const std::filesystem::path& file :
+         {sourceDir / "legend.tex", sourceDir / "twinroot.tex", sourceDir / "kattis.tex", statementDir / "problem.en.tex"}) {
+        const std::string text = readFile(file);
+        for (const char* hint : {"10^", "prime", "121", "\\frac", "period", "modul", "divis", "pattern"})
+            EXPECT_EQ(text.find(hint), std::string::npos) << file << " mentions " << hint;
+    }
+}
+
+}  // namespace
