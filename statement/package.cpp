@@ -3,8 +3,8 @@
 
 #include "statement/package.hpp"
 #include "tests/process.hpp"
+#include "tests/support.hpp"
 
-#include <cstdio>
 #include <iterator>
 #include <stdexcept>
 
@@ -12,11 +12,7 @@ namespace statement {
 
 namespace {
 
-std::string testName(std::uint32_t test) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%02u", static_cast<unsigned>(test));
-    return name;
-}
+std::string testName(std::uint32_t test) { return twinroot_test::twoDigits(static_cast<int>(test)); }
 
 bool isDigits(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;

@@ -7,11 +7,11 @@
 
 #include "process.hpp"
 #include "statement/groups.hpp"
+#include "support.hpp"
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <regex>
@@ -30,11 +30,7 @@ const std::filesystem::path statementDir = STATEMENT_DIR;
 const std::filesystem::path sourceDir = STATEMENT_SOURCE_DIR;
 const std::filesystem::path dataDir = DATA_DIR;
 
-std::string testName(std::uint32_t test) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%02u", static_cast<unsigned>(test));
-    return name;
-}
+std::string testName(std::uint32_t test) { return twinroot_test::twoDigits(static_cast<int>(test)); }
 
 std::int32_t testN(std::uint32_t test) {
     const std::string bytes = readFile(dataDir / testName(test));
@@ -202,6 +198,25 @@ TEST(Ranges, HoldEveryTestOfTheirGroup) {
         }
     }
     EXPECT_EQ(previousMax, statement::maxN);
+}
+
+TEST(Ranges, AreTheTestSetsTableOfGroups) {
+    const std::string readme = readFile(dataDir / "README.md");
+    const std::size_t start = readme.find("\n## Groups\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::string section = readme.substr(start, readme.find("\n## ", start + 1) - start);
+    const auto rows = matchingLines(section, R"(\| (\d+) \| ([^|]+) \| (\d+) \| ([^|]+) \|.*)");
+    ASSERT_EQ(rows.size(), std::size(problemGroups));
+    for (std::size_t g = 0; g < rows.size(); ++g) {
+        const GroupSetting& group = problemGroups[g];
+        const statement::GroupRange range = statement::groupRanges[g];
+        EXPECT_EQ(rows[g][0], std::to_string(g + 1));
+        EXPECT_EQ(rows[g][1], group.firstTest == group.lastTest
+                                  ? std::to_string(group.firstTest)
+                                  : std::to_string(group.firstTest) + "–" + std::to_string(group.lastTest));
+        EXPECT_EQ(rows[g][2], std::to_string(group.score));
+        EXPECT_EQ(rows[g][3], range.examples ? "examples" : "n ≤ " + std::to_string(range.maxN));
+    }
 }
 
 TEST(Ranges, OuterBoundsAreTheValidators) {
