@@ -132,7 +132,7 @@ std::string stdioHeader(const std::string& definitions) {
 
 TEST_F(ExportTest, WritesTheKattisProblemYaml) {
     EXPECT_EQ(readFile(kattis / "problem.yaml"),
-              "name: Twin roots\n"
+              "name: Twin Root\n"
               "source: the twinroot judging package\n"
               "license: unknown\n"
               "uuid: 434c0c2b-d4be-4dc8-b9f7-67a9c9efad28\n"
@@ -246,7 +246,7 @@ TEST_F(ExportTest, WritesTheServeCfgSectionWithACommentForEachOption) {
         {"id", "1"},
         {"internal_name", "\"twinroot\""},
         {"short_name", "\"A\""},
-        {"long_name", "\"Twin roots\""},
+        {"long_name", "\"Twin Root\""},
         {"use_stdin", "0"},
         {"use_stdout", "0"},
         {"input_file", "\"twinroot.in\""},
