@@ -6,11 +6,21 @@
 // quoted as they stand. A contest system that brings its own copy of the
 // library compiles validator.cpp against that instead.
 //
+// It builds on POSIX systems and on Windows. There it reads through the C
+// runtime's _read on a standard input switched to binary mode, names that
+// MinGW and MSVC both provide; standard output stays a text stream, so the
+// report's line end is the platform's (CR LF on Windows).
+//
 // A failed read does not return: it writes one line, "FAIL " + message +
 // " (stdin)", to standard output and ends the process with exit status 3.
 #pragma once
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -178,7 +188,7 @@ struct InStream {
     // accept a file of which only the start was seen.
     bool fill() {
         while (!atEnd) {
-            const ssize_t count = read(fd, buffer, sizeof buffer);
+            const long long count = readBlock();
             if (count > 0) {
                 next = 0;
                 end = static_cast<std::size_t>(count);
@@ -189,10 +199,30 @@ struct InStream {
         }
         return false;
     }
+
+    long long readBlock() {
+#ifdef _WIN32
+        return _read(fd, buffer, static_cast<unsigned>(sizeof buffer));
+#else
+        return read(fd, buffer, sizeof buffer);
+#endif
+    }
 };
 
 inline InStream inf{-1};
 
-// read(2) on a POSIX descriptor hands over the bytes untranslated, so there is
-// no text mode to switch off; strict reading is the only mode this layer has.
-inline void registerValidation() { inf.fd = STDIN_FILENO; }
+// Strict reading is the only mode this layer has. read(2) on a POSIX
+// descriptor hands over the bytes untranslated; on Windows standard input
+// starts in text mode, where CR LF would arrive as LF and a 0x1A byte as the
+// end of the file, so it is switched to binary mode before the first read. A
+// switch that fails leaves text mode in force, and the input cannot be read
+// as it stands.
+inline void registerValidation() {
+#ifdef _WIN32
+    const int fd = _fileno(stdin);
+    if (_setmode(fd, _O_BINARY) == -1) InStream::fail("Cannot read the input");
+    inf.fd = fd;
+#else
+    inf.fd = STDIN_FILENO;
+#endif
+}
