@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -59,6 +60,20 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+// Every entry of a directory by name: a file's bytes, "<directory>" for a
+// directory, "-> TARGET" for a symbolic link, which is not followed.
+inline std::map<std::string, std::string> readDirectory(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> entries;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dir)) {
+        const std::filesystem::path& path = entry.path();
+        std::string& content = entries[path.filename().string()];
+        if (entry.is_symlink()) content = "-> " + std::filesystem::read_symlink(path).string();
+        else if (entry.is_directory()) content = "<directory>";
+        else content = readFile(path);
+    }
+    return entries;
 }
 
 // Runs `program` with `args` (argv[1] on) in `workDir`, with `input` as its

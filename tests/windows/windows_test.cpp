@@ -23,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using twinroot_test::readDirectory;
 using twinroot_test::RunResult;
 using twinroot_test::TempDir;
 
@@ -41,25 +42,11 @@ const Program patternSolver{"pattern_solver", PATTERN_SOLVER_PATH};
 const Program validator{"validator", VALIDATOR_PATH};
 const Program valuer{"valuer", VALUER_PATH};
 
-// What a run leaves behind: its process result and its working directory,
-// each entry by name with its bytes ("<directory>" and "-> target" for the
-// others, which are never read).
+// What a run leaves behind: its process result and its working directory.
 struct Outcome {
     RunResult process;
     std::map<std::string, std::string> files;
 };
-
-std::map<std::string, std::string> listing(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-        const fs::path& path = entry.path();
-        const std::string name = path.filename().string();
-        if (fs::is_symlink(fs::symlink_status(path))) files[name] = "-> " + fs::read_symlink(path).string();
-        else if (fs::is_directory(path)) files[name] = "<directory>";
-        else files[name] = twinroot_test::readFile(path);
-    }
-    return files;
-}
 
 // One run: the working directory laid out by `prepare`, the arguments and
 // standard input given.
@@ -73,7 +60,7 @@ Outcome runLinux(const Program& program, const Job& job) {
     const TempDir dir;
     job.prepare(dir.path);
     RunResult process = twinroot_test::runProgram(program.linuxBuild, job.args, job.input, dir.path);
-    return {process, listing(dir.path)};
+    return {process, readDirectory(dir.path)};
 }
 
 // Wine itself now and then fails to start a process: exit status 1, nothing
@@ -97,8 +84,8 @@ Outcome runWindows(const Program& program, const Job& job) {
     for (int start = 1; start <= maxStarts; ++start) {
         const TempDir dir;
         job.prepare(dir.path);
-        const std::map<std::string, std::string> before = listing(dir.path);
-        outcome = {twinroot_test::runProgram(WINE_PATH, args, job.input, dir.path), listing(dir.path)};
+        const std::map<std::string, std::string> before = readDirectory(dir.path);
+        outcome = {twinroot_test::runProgram(WINE_PATH, args, job.input, dir.path), readDirectory(dir.path)};
         if (!wineFailedToStart(outcome, before)) break;
     }
     return outcome;
@@ -121,7 +108,7 @@ void expectSameOnBoth(const Program& program, const Job& job) {
     const Outcome windowsRun = runWindows(program, job);
     const TempDir laidOut;
     job.prepare(laidOut.path);
-    const std::map<std::string, std::string> input = listing(laidOut.path);
+    const std::map<std::string, std::string> input = readDirectory(laidOut.path);
 
     EXPECT_EQ(linuxRun.process.signal, 0);
     EXPECT_EQ(windowsRun.process.exitStatus, linuxRun.process.exitStatus);
