@@ -91,6 +91,25 @@ Outcome runWindows(const Program& program, const Job& job) {
     return outcome;
 }
 
+TEST(WineStart, OnlyWinesOwnFailureIsTriedAgain) {
+    const std::string wineMessage = "wine: failed to map the shared user data: c0000018\n";
+    const std::map<std::string, std::string> laidOut{{"twinroot.in", "1\r\n"}};
+    const auto ended = [&](int exitStatus, const std::string& out, const std::string& err,
+                           const std::map<std::string, std::string>& files) {
+        RunResult process;
+        process.exitStatus = exitStatus;
+        process.out = out;
+        process.err = err;
+        return Outcome{process, files};
+    };
+    EXPECT_TRUE(wineFailedToStart(ended(1, "", wineMessage, laidOut), laidOut));
+    EXPECT_FALSE(wineFailedToStart(ended(1, "", "cannot open twinroot.in\r\n", laidOut), laidOut));
+    EXPECT_FALSE(wineFailedToStart(ended(3, "", wineMessage, laidOut), laidOut));
+    EXPECT_FALSE(wineFailedToStart(ended(1, "FAIL", wineMessage, laidOut), laidOut));
+    EXPECT_FALSE(wineFailedToStart(
+        ended(1, "", wineMessage, {{"twinroot.in", "1\r\n"}, {"twinroot.out", ""}}), laidOut));
+}
+
 // The bytes a Windows text stream holds for what a Linux one holds.
 std::string textMode(const std::string& bytes) {
     std::string translated;
