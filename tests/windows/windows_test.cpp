@@ -63,20 +63,24 @@ Outcome runLinux(const Program& program, const Job& job) {
     return {process, readDirectory(dir.path)};
 }
 
-// Wine itself now and then fails to start a process: exit status 1, nothing
-// written by the program, and Wine's own message on standard error. Only such
-// a start is tried again.
+// Wine itself now and then fails to start a process when it cannot set up
+// the page it shares with every process (the "user shared data"): exit
+// status 1, nothing written by the program, and one of Wine's two messages
+// for it on standard error. Only such a start is tried again.
 bool wineFailedToStart(const Outcome& outcome, const std::map<std::string, std::string>& before) {
+    const std::string& err = outcome.process.err;
     return outcome.process.exitStatus == 1 && outcome.process.out.empty() &&
-           outcome.process.err.find("failed to map the shared user data") != std::string::npos &&
+           (err.find("failed to map the shared user data") != std::string::npos ||
+            err.find("failed to open the USD section") != std::string::npos) &&
            outcome.files == before;
 }
 
-// Wine's prefix is the build tree's; Wine's own diagnostics stay off, so that
-// standard error holds the program's alone.
+// Wine's prefix is the build tree's; Wine's diagnostics stay off but for its
+// errors about memory mappings, where the second of those messages comes
+// from, so that standard error holds the program's alone otherwise.
 Outcome runWindows(const Program& program, const Job& job) {
     setenv("WINEPREFIX", WINEPREFIX_DIR, 1);
-    setenv("WINEDEBUG", "-all", 1);
+    setenv("WINEDEBUG", "-all,err+virtual", 1);
     constexpr int maxStarts = 5;
     std::vector<std::string> args{program.windowsBuild().string()};
     args.insert(args.end(), job.args.begin(), job.args.end());
@@ -103,6 +107,9 @@ TEST(WineStart, OnlyWinesOwnFailureIsTriedAgain) {
         return Outcome{process, files};
     };
     EXPECT_TRUE(wineFailedToStart(ended(1, "", wineMessage, laidOut), laidOut));
+    EXPECT_TRUE(wineFailedToStart(
+        ended(1, "", "0024:err:virtual:virtual_map_user_shared_data failed to open the USD section: c0000022\n", laidOut),
+        laidOut));
     EXPECT_FALSE(wineFailedToStart(ended(1, "", "cannot open twinroot.in\r\n", laidOut), laidOut));
     EXPECT_FALSE(wineFailedToStart(ended(3, "", wineMessage, laidOut), laidOut));
     EXPECT_FALSE(wineFailedToStart(ended(1, "FAIL", wineMessage, laidOut), laidOut));
