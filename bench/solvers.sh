@@ -2,18 +2,29 @@
 # Cost of one run of each solver of the release build, for n = 1, 231, 2323
 # and for a sweep over n = 1..2323, beside the floor (bench/floor.c: a static
 # C program that only starts, reads twinroot.in and writes a string of the
-# answer's length). Figures only, never a pass or fail.
+# answer's length); then, for n = 2323 in one run of alternating turns, the
+# three solvers beside the same search written with GMP and stdio and with GMP
+# and iostreams, and beside the search solver's stream structure alone
+# (bench/streams.cpp; bench/iostreams.cpp the same through std::cin and
+# std::cout), with where their instructions go. Figures only, never a pass or
+# fail.
 #
 #   bench/solvers.sh [RUNS [SWEEP_RUNS]]
 #
 # Wall time: the median of RUNS (default 301) runs of each single-n case and
-# SWEEP_RUNS (default 11) of each sweep, the solver and its floor taking turns;
-# the ratio is to the floor measured in the same turns. Instructions: counted
-# by callgrind, inside main and before or after it (start-up, exit).
+# SWEEP_RUNS (default 11) of each sweep, the programs taking turns; a ratio is
+# to the floor of the same answer length measured in the same turns.
+# Instructions: counted by callgrind, inside main and before or after it
+# (start-up, exit), and inside the set-up of the classic locale, which every
+# C++ stream's construction runs first, and of std::ios_base::Init, which
+# constructs the eight standard stream objects. Page faults and peak resident
+# size: GNU time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-301}
 sweepRuns=${2:-11}
+gnuTime=/usr/bin/time
+[[ -x $gnuTime ]] || { echo "needs GNU time at $gnuTime for page faults" >&2; exit 1; }
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target solver solver_shifted pattern_solver >/dev/null
@@ -22,6 +33,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cc -O2 -static bench/floor.c -o "$work/floor"
 cc -O2 bench/timer.c -o "$work/timer"
+# The comparison programs, built as a contest system builds a deliverable.
+cxx=(g++ -O2 -std=c++17 -static)
+"${cxx[@]}" bench/gmp_stdio.cpp -o "$work/gmp_stdio" -lgmp
+"${cxx[@]}" bench/gmp_iostream.cpp -o "$work/gmp_iostream" -lgmpxx -lgmp
+"${cxx[@]}" bench/streams.cpp -o "$work/streams"
+"${cxx[@]}" bench/iostreams.cpp -o "$work/iostreams"
 
 # Prepares a directory for the solver's run on n and one for the floor's run
 # with the length of that answer; prints both paths.
@@ -70,4 +87,85 @@ for name in solver solver_shifted pattern_solver; do
     mapfile -t medians < <("$work/timer" "$sweepRuns" "$program:$work/$name-sweep.dirs" "$work/floor:$work/floor-$name-sweep.dirs")
     awk -v name="$name" -v t="${medians[0]}" -v f="${medians[1]}" \
         'BEGIN { printf "| %s | 1..2323 | %.0f ms | %.0f ms | %.2f | | | | |\n", name, t / 1000, f / 1000, t / f }'
+done
+
+# Side by side for n = 2323: every program in one run of alternating turns,
+# each beside the floor run that writes as many characters as it does. The
+# stream structures and the floor are given that length as their n.
+side=$work/side
+names=(solver solver_shifted pattern_solver gmp_stdio gmp_iostream streams iostreams)
+declare -A paths=([solver]=$bin/solver/solver [solver_shifted]=$bin/solver/solver_shifted
+    [pattern_solver]=$bin/pattern_solver/pattern_solver [gmp_stdio]=$work/gmp_stdio
+    [gmp_iostream]=$work/gmp_iostream [streams]=$work/streams [iostreams]=$work/iostreams)
+declare -A lengths=()
+jobs=()
+for name in solver solver_shifted pattern_solver gmp_stdio gmp_iostream; do
+    mkdir -p "$side/$name"
+    printf '2323\r\n' >"$side/$name/twinroot.in"
+    (cd "$side/$name" && "${paths[$name]}")
+    lengths[$name]=$(wc -c <"$side/$name/twinroot.out" | tr -d ' ')
+done
+for name in streams iostreams; do
+    lengths[$name]=${lengths[solver]}
+    mkdir -p "$side/$name"
+    printf '%s\r\n' "${lengths[solver]}" >"$side/$name/twinroot.in"
+done
+floors=()
+for name in "${names[@]}"; do
+    echo "$side/$name" >"$side/$name.dirs"
+    jobs+=("${paths[$name]}:$side/$name.dirs")
+    length=${lengths[$name]}
+    if [[ ! -d $side/floor-$length ]]; then
+        mkdir -p "$side/floor-$length"
+        echo "$length" >"$side/floor-$length/twinroot.in"
+        echo "$side/floor-$length" >"$side/floor-$length.dirs"
+        floors+=("$length")
+        jobs+=("$work/floor:$side/floor-$length.dirs")
+    fi
+done
+mapfile -t medians < <("$work/timer" "$runs" "${jobs[@]}")
+# The medians in the order of the jobs: each program, with a floor after the
+# first program of each length.
+declare -A wall=() floorWall=()
+i=0
+for name in "${names[@]}"; do
+    wall[$name]=${medians[i]}
+    i=$((i + 1))
+    if [[ -z ${floorWall[${lengths[$name]}]:-} ]]; then
+        floorWall[${lengths[$name]}]=${medians[i]}
+        i=$((i + 1))
+    fi
+done
+
+# Inclusive instructions of the functions named, from one callgrind run.
+inclusive() { # dir program function...
+    local dir=$1 program=$2 out=$work/callgrind.out
+    shift 2
+    (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$out" "$program" >/dev/null 2>&1)
+    local annotated
+    annotated=$(callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null)
+    for function in "$@"; do
+        awk -v f="$function" 'index($0, ":" f " [") { gsub(",", "", $1); print $1; found = 1; exit }
+            END { if (!found) print 0 }' <<<"$annotated"
+    done
+}
+
+echo
+echo "| n = 2323 | characters | wall time | floor | ratio | instructions | in main | locale set-up | std::ios_base::Init, locale included | page faults | peak resident |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
+for name in floor "${names[@]}"; do
+    if [[ $name == floor ]]; then
+        program=$work/floor dir=$side/floor-${lengths[solver]} length=${lengths[solver]}
+        t=${floorWall[$length]} f=$t
+    else
+        program=${paths[$name]} dir=$side/$name length=${lengths[$name]}
+        t=${wall[$name]} f=${floorWall[$length]}
+    fi
+    read -r in out < <(instructions "$program" "$dir")
+    mapfile -t parts < <(inclusive "$dir" "$program" 'std::locale::_S_initialize_once()' 'std::ios_base::Init::Init()')
+    read -r faults resident < <(cd "$dir" && "$gnuTime" -f '%R %M' "$program" 2>&1 >/dev/null | tail -n 1)
+    awk -v name="$name" -v chars="$length" -v t="$t" -v f="$f" -v total=$((in + out)) -v inMain="$in" \
+        -v locale="${parts[0]}" -v init="${parts[1]}" -v faults="$faults" -v resident="$resident" \
+        'BEGIN { printf "| %s | %s | %.0f µs | %.0f µs | %.3f | %d | %d | %d | %d | %d | %d KiB |\n",
+                 name, chars, t, f, t / f, total, inMain, locale, init, faults, resident }'
 done

@@ -17,9 +17,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <iostream>
+#include <istream>
 #include <iterator>
 #include <limits>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #ifndef DIGIT_OFFSET
@@ -40,6 +42,8 @@ constexpr std::uint32_t limbBase = 1000000;
 constexpr std::uint32_t maxSmallOperand = 4294;
 static_assert(std::uint64_t{maxSmallOperand} * limbBase - 1 <= std::numeric_limits<std::uint32_t>::max());
 static_assert(std::uint64_t{maxSmallOperand + 1} * limbBase - 1 > std::numeric_limits<std::uint32_t>::max());
+// toDecimal writes the lower limbs' digits in pairs: six a limb.
+static_assert(limbBase == 1000000);
 
 // Decimal text of a 32-bit value, through one static buffer (not reentrant).
 std::string formatUnsigned(std::uint32_t value) {
@@ -108,11 +112,10 @@ struct BigNumber {
         for (; carry != 0 || i < length; ++i) {
             if (i == capacity) throw std::exception();
             // A zero limb with no carry into it stays zero. All limbs of the
-            // search's powers of ten below the top one are such: pass over them
-            // without dividing, and eight at a time, as a limb at a time the
-            // walk alone is most of the cost of building 10^n. The top limb is
-            // never zero, so a run of eight never reaches it and i stays below
-            // the length.
+            // search's candidates 10^k + 1 but the lowest and the top one are
+            // such: pass over them without dividing, eight at a time. The top
+            // limb is never zero, so a run of eight never reaches it and i
+            // stays below the length.
             if (carry == 0) {
                 while (i + 8 < length && eightZeros(limbs + i)) i += 8;
                 if (limbs[i] == 0) continue;
@@ -157,16 +160,24 @@ struct BigNumber {
         const std::size_t digitsPerLimb = formatUnsigned(base - 1).size();
         std::string text = formatUnsigned(limbs[length - 1]);
         // Every lower limb is exactly digitsPerLimb digits, leading zeros
-        // included, written here digit by digit from the right: a formatted
-        // print per limb would cost more than the whole search.
-        std::size_t end = text.size();
-        text.resize(end + digitsPerLimb * (length - 1));
+        // included, written here from the right, two digits at a time from a
+        // table of the hundred pairs: a formatted print per limb would cost
+        // more than the whole search, and a digit at a time twice the
+        // divisions.
+        static constexpr char pairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        const std::size_t topDigits = text.size();
+        text.resize(topDigits + digitsPerLimb * (length - 1));
+        char* end = &text[topDigits];
         for (std::uint32_t i = length - 1; i-- > 0;) {
             end += digitsPerLimb;
-            std::uint32_t limb = limbs[i];
-            for (std::size_t d = 1; d <= digitsPerLimb; ++d) {
-                text[end - d] = static_cast<char>('0' + limb % 10);
-                limb /= 10;
+            char* digit = end;
+            for (std::uint32_t limb = limbs[i]; digit != end - digitsPerLimb; limb /= 100) {
+                digit -= 2;
+                digit[0] = pairs[2 * (limb % 100)];
+                digit[1] = pairs[2 * (limb % 100) + 1];
             }
         }
         return text;
@@ -216,9 +227,44 @@ constexpr std::uint32_t searchPrimes[] = {7, 11, 13, 17, 19};
 // Any 22 consecutive k hold one with k = 11 (mod 22), so 24 passes always suffice.
 constexpr std::int32_t searchPasses = 24;
 
+// The stream buffer under the program's std::istream and std::ostream: the
+// C stdio FILE itself, one character at a time in and straight through to its
+// own buffer out, as std::cin and std::cout do when synchronised with stdio,
+// so the streams use whatever stdin and stdout have been reopened on. The
+// program includes <istream> and <ostream> but not <iostream>, whose eight
+// standard stream objects every program that includes it constructs at
+// start-up (their cost is in bench/README.md).
+struct FileBuffer : std::streambuf {
+    std::FILE* file;
+    char current = 0;  // the character read by underflow and not yet taken
+
+    explicit FileBuffer(std::FILE* stream) : file(stream) {}
+
+    // Reads no further than the character asked for, so nothing beyond what
+    // the extraction looks at is taken from the FILE.
+    int_type underflow() override {
+        const int c = std::fgetc(file);
+        if (c == EOF) return traits_type::eof();
+        current = static_cast<char>(c);
+        setg(&current, &current, &current + 1);
+        return traits_type::to_int_type(current);
+    }
+
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        return std::fputc(c, file) == EOF ? traits_type::eof() : c;
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(count), file));
+    }
+
+    int sync() override { return std::fflush(file) == 0 ? 0 : -1; }
+};
+
 #ifndef TWINROOT_NO_MAIN
 int fail(const std::string& message) {
-    std::cerr << message << '\n';
+    std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
 }
 
@@ -232,22 +278,28 @@ int main() {
     // "r" and "w" are text mode on every platform; the input is checked and the
     // search done before twinroot.out is created, so a failure leaves no answer file.
     if (named && std::freopen(inName.c_str(), "r", stdin) == nullptr) return fail("cannot open " + inName);
+    FileBuffer inBuffer(stdin);
+    std::istream in(&inBuffer);
     std::int32_t n = 0;
-    if (!(std::cin >> n)) return fail("cannot read a 32-bit integer n from " + inName);
+    if (!(in >> n)) return fail("cannot read a 32-bit integer n from " + inName);
     if (n < 1) return fail("n is below 1 in " + inName);
     // Far beyond the capacity anyway; refused here only so that the shift cannot overflow.
     if (n > std::numeric_limits<std::int32_t>::max() - digitOffset) return fail(tooLarge);
     n += digitOffset;
 
-    BigNumber candidate(1);
+    BigNumber candidate;
     std::int32_t k = n;
     std::uint32_t square = 0;  // p * p of the prime that ends the search; 0 while none has
     try {
-        // 10^n: 1000 is the largest power of ten within the small-operand limit,
-        // and three digits a multiplication make the quadratic build three times shorter.
-        std::int32_t digits = 0;
-        for (; n - digits >= 3; digits += 3) candidate *= 1000;
-        for (; digits < n; ++digits) candidate *= 10;
+        // 10^n: a 1 in limb n / 6, then n mod 6 multiplications by 10. Built from
+        // 1 by multiplications alone it would take n / 3 passes over the limbs
+        // (1000 is the largest power of ten within the small-operand limit), a
+        // quadratic build that was two thirds of the search's instructions.
+        const auto top = static_cast<std::uint32_t>(n / 6);
+        if (top >= capacity) throw std::exception();
+        candidate.limbs[top] = 1;
+        candidate.length = top + 1;
+        for (std::int32_t digits = 0; digits < n % 6; ++digits) candidate *= 10;
         candidate += BigNumber(1);
         // The candidate's remainders by the five squares, taken once and then
         // carried from pass to pass: a remainder of the whole candidate is a
@@ -286,11 +338,13 @@ int main() {
     }
 
     if (named && std::freopen(outName.c_str(), "w", stdout) == nullptr) return fail("cannot create " + outName);
+    FileBuffer outBuffer(stdout);
+    std::ostream out(&outBuffer);
     if (square == 0)
-        std::cout << "No solution\n";
+        out << "No solution\n";
     else
-        std::cout << candidate << '\n';
-    if (!std::cout.flush()) return fail("cannot write " + outName);
+        out << candidate << '\n';
+    if (!out.flush()) return fail("cannot write " + outName);
     return 0;
 }
 #endif
