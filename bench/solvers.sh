@@ -4,10 +4,10 @@
 # C program that only starts, reads twinroot.in and writes a string of the
 # answer's length); then, for n = 2323 in one run of alternating turns, the
 # three solvers beside the same search written with GMP and stdio and with GMP
-# and iostreams, and beside the search solver's stream structure alone
+# and iostreams, beside the search solver's stream structure alone
 # (bench/streams.cpp; bench/iostreams.cpp the same through std::cin and
-# std::cout), with where their instructions go. Figures only, never a pass or
-# fail.
+# std::cout) and its search alone with C stdio (bench/search_stdio.cpp), with
+# where their instructions go. Figures only, never a pass or fail.
 #
 #   bench/solvers.sh [RUNS [SWEEP_RUNS]]
 #
@@ -17,8 +17,8 @@
 # Instructions: counted by callgrind, inside main and before or after it
 # (start-up, exit), and inside the set-up of the classic locale, which every
 # C++ stream's construction runs first, and of std::ios_base::Init, which
-# constructs the eight standard stream objects. Page faults and peak resident
-# size: GNU time.
+# constructs the eight standard stream objects; and the 4 KiB pages of code
+# that a run executes. Page faults and peak resident size: GNU time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-301}
@@ -39,6 +39,7 @@ cxx=(g++ -O2 -std=c++17 -static)
 "${cxx[@]}" bench/gmp_iostream.cpp -o "$work/gmp_iostream" -lgmpxx -lgmp
 "${cxx[@]}" bench/streams.cpp -o "$work/streams"
 "${cxx[@]}" bench/iostreams.cpp -o "$work/iostreams"
+"${cxx[@]}" bench/search_stdio.cpp -o "$work/search_stdio"
 
 # Prepares a directory for the solver's run on n and one for the floor's run
 # with the length of that answer; prints both paths.
@@ -93,13 +94,14 @@ done
 # each beside the floor run that writes as many characters as it does. The
 # stream structures and the floor are given that length as their n.
 side=$work/side
-names=(solver solver_shifted pattern_solver gmp_stdio gmp_iostream streams iostreams)
+names=(solver solver_shifted pattern_solver gmp_stdio gmp_iostream streams iostreams search_stdio)
 declare -A paths=([solver]=$bin/solver/solver [solver_shifted]=$bin/solver/solver_shifted
     [pattern_solver]=$bin/pattern_solver/pattern_solver [gmp_stdio]=$work/gmp_stdio
-    [gmp_iostream]=$work/gmp_iostream [streams]=$work/streams [iostreams]=$work/iostreams)
+    [gmp_iostream]=$work/gmp_iostream [streams]=$work/streams [iostreams]=$work/iostreams
+    [search_stdio]=$work/search_stdio)
 declare -A lengths=()
 jobs=()
-for name in solver solver_shifted pattern_solver gmp_stdio gmp_iostream; do
+for name in solver solver_shifted pattern_solver gmp_stdio gmp_iostream search_stdio; do
     mkdir -p "$side/$name"
     printf '2323\r\n' >"$side/$name/twinroot.in"
     (cd "$side/$name" && "${paths[$name]}")
@@ -137,22 +139,25 @@ for name in "${names[@]}"; do
     fi
 done
 
-# Inclusive instructions of the functions named, from one callgrind run.
+# From one callgrind run: the inclusive instructions of each function named,
+# then the number of 4 KiB pages of code executed.
 inclusive() { # dir program function...
     local dir=$1 program=$2 out=$work/callgrind.out
     shift 2
-    (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$out" "$program" >/dev/null 2>&1)
+    (cd "$dir" && valgrind --tool=callgrind --dump-instr=yes --compress-pos=no --callgrind-out-file="$out" "$program" \
+        >/dev/null 2>&1)
     local annotated
     annotated=$(callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null)
     for function in "$@"; do
         awk -v f="$function" 'index($0, ":" f " [") { gsub(",", "", $1); print $1; found = 1; exit }
             END { if (!found) print 0 }' <<<"$annotated"
     done
+    awk '/^0x[0-9a-f]+ / { pages[substr($1, 1, length($1) - 3)] = 1 } END { n = 0; for (p in pages) ++n; print n }' "$out"
 }
 
 echo
-echo "| n = 2323 | characters | wall time | floor | ratio | instructions | in main | locale set-up | std::ios_base::Init, locale included | page faults | peak resident |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| n = 2323 | characters | wall time | floor | ratio | instructions | in main | locale set-up | std::ios_base::Init, locale included | code pages | page faults | peak resident |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
 for name in floor "${names[@]}"; do
     if [[ $name == floor ]]; then
         program=$work/floor dir=$side/floor-${lengths[solver]} length=${lengths[solver]}
@@ -165,7 +170,7 @@ for name in floor "${names[@]}"; do
     mapfile -t parts < <(inclusive "$dir" "$program" 'std::locale::_S_initialize_once()' 'std::ios_base::Init::Init()')
     read -r faults resident < <(cd "$dir" && "$gnuTime" -f '%R %M' "$program" 2>&1 >/dev/null | tail -n 1)
     awk -v name="$name" -v chars="$length" -v t="$t" -v f="$f" -v total=$((in + out)) -v inMain="$in" \
-        -v locale="${parts[0]}" -v init="${parts[1]}" -v faults="$faults" -v resident="$resident" \
-        'BEGIN { printf "| %s | %s | %.0f µs | %.0f µs | %.3f | %d | %d | %d | %d | %d | %d KiB |\n",
-                 name, chars, t, f, t / f, total, inMain, locale, init, faults, resident }'
+        -v locale="${parts[0]}" -v init="${parts[1]}" -v pages="${parts[2]}" -v faults="$faults" -v resident="$resident" \
+        'BEGIN { printf "| %s | %s | %.0f µs | %.0f µs | %.3f | %d | %d | %d | %d | %d | %d | %d KiB |\n",
+                 name, chars, t, f, t / f, total, inMain, locale, init, pages, faults, resident }'
 done

@@ -3,8 +3,10 @@
    timer RUNS PROGRAM:DIRS...
    One run of a job starts PROGRAM once in each directory listed in the file
    DIRS (one a line), one after the other, and waits for each. The jobs run
-   alternately, RUNS times each, so that a slow spell of a shared machine
-   falls on all of them alike. Prints the median wall time of one run of each
+   in turns, RUNS times each, in a fresh random order in each turn (from a
+   fixed seed), so that neither a slow spell of a shared machine nor the cost
+   a job leaves behind for the next (the previous process's exit) falls on one
+   job more than on another. Prints the median wall time of one run of each
    job in microseconds, one line per job, in the order given. */
 #define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
@@ -92,8 +94,18 @@ int main(int argc, char** argv) {
         if (jobs[j].micros == NULL) die("calloc");
     }
     for (int j = 0; j < jobCount; ++j) runOnce(&jobs[j]); /* warm the caches once */
-    for (int r = 0; r < runs; ++r)
-        for (int j = 0; j < jobCount; ++j) jobs[j].micros[r] = runOnce(&jobs[j]);
+    int* order = malloc((size_t)jobCount * sizeof *order);
+    if (order == NULL) die("malloc");
+    for (int j = 0; j < jobCount; ++j) order[j] = j;
+    srand(1);
+    for (int r = 0; r < runs; ++r) {
+        for (int j = jobCount - 1; j > 0; --j) { /* Fisher-Yates */
+            const int other = rand() % (j + 1), swapped = order[j];
+            order[j] = order[other];
+            order[other] = swapped;
+        }
+        for (int j = 0; j < jobCount; ++j) jobs[order[j]].micros[r] = runOnce(&jobs[order[j]]);
+    }
     for (int j = 0; j < jobCount; ++j) {
         qsort(jobs[j].micros, (size_t)runs, sizeof(double), ascending);
         const double median = runs % 2 ? jobs[j].micros[runs / 2]
