@@ -21,24 +21,16 @@
 #include <tuple>
 #include <vector>
 
+#include "../judge/files.hpp"
+
 namespace twinroot_test {
 
-// A fresh empty directory under the system's temporary directory, removed
-// with everything in it when the object goes.
-struct TempDir {
-    std::filesystem::path path;
+using twinroot::readFile;
+using twinroot::writeFile;
 
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "twinroot-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+// A fresh empty directory for a test, removed with everything in it.
+struct TempDir : twinroot::TempDir {
+    TempDir() : twinroot::TempDir("twinroot-test") {}
 };
 
 struct RunResult {
@@ -47,20 +39,6 @@ struct RunResult {
     std::string out;      // everything written to standard output
     std::string err;      // everything written to standard error
 };
-
-// The whole content of a file; throws when it cannot be read.
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Creates or replaces a file with exactly these bytes.
-inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
-}
 
 // Every entry of a directory by name: a file's bytes, "<directory>" for a
 // directory, "-> TARGET" for a symbolic link, which is not followed.

@@ -111,11 +111,17 @@ struct Column {
     }
 };
 
-// A test's cell shows the verdict, and for OK the CPU time.
+// A test's cell shows the verdict, the CPU time and the peak memory.
 void expectVerdict(const Column& column, int test, const std::string& verdict) {
     const std::string& cell = column.cells.at(static_cast<std::size_t>(test));
-    if (verdict == "OK") EXPECT_TRUE(std::regex_match(cell, std::regex("OK [0-9]+ ms"))) << "test " << test << ": " << cell;
-    else EXPECT_EQ(cell, verdict) << "test " << test;
+    EXPECT_TRUE(std::regex_match(cell, std::regex(verdict + " [0-9]+ ms [0-9]+ MiB"))) << "test " << test << ": " << cell;
+}
+
+// The reason line below the table for a cell that is not OK.
+void expectReason(const std::string& out, const std::string& solution, int test, const std::string& verdict) {
+    const std::string start = "\n" + std::regex_replace(solution, std::regex("\\."), "\\.") + ", test " +
+                              std::to_string(test) + ": " + verdict + ", [^\\n]+\\n";
+    EXPECT_TRUE(std::regex_search(out, std::regex(start))) << solution << ", test " << test << ":\n" << out;
 }
 
 TEST(Judge, RunsThePackageAndGivesEachSolver100) {
@@ -188,13 +194,15 @@ TEST_P(JudgeBroken, GetsItsVerdictsGroupPointsAndScore) {
     const RunResult run = runJudge(args);
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
     const std::vector<std::string> rows = lines(run.out);
-    ASSERT_EQ(rows.size(), expectedRow + 1) << run.out;
+    // The table, then a blank line and a reason per cell that is not OK.
+    ASSERT_EQ(rows.size(), expectedRow + 1 + (broken.failures.empty() ? 0 : 1 + broken.failures.size())) << run.out;
     EXPECT_EQ(rows[5].substr(0, 17), "   5      2     5");
     EXPECT_EQ(rows[29].substr(0, 17), "  29      4    29");
     const Column column(run.out, broken.source);
     for (int test = 1; test <= 29; ++test) {
         const auto failure = broken.failures.find(test);
         expectVerdict(column, test, failure == broken.failures.end() ? "OK" : failure->second);
+        if (failure != broken.failures.end()) expectReason(run.out, broken.source, test, failure->second);
     }
     for (std::size_t group = 0; group < 4; ++group)
         EXPECT_EQ(column.cells[firstGroupRow + group], broken.groupPoints[group]) << "group " << group + 1;
@@ -243,7 +251,7 @@ TEST(Judge, FeedsTheValuerTheCountThenStatusScoreAndTimePerTest) {
         ASSERT_TRUE(std::regex_match(line, match, std::regex("([0-9]+) 0 ([0-9]+)"))) << line;
         EXPECT_EQ(match[1], test == 20 ? "5" : "0") << "test " << test;
         if (test != 20) {
-            EXPECT_EQ("OK " + match[2].str() + " ms", column.cells[static_cast<std::size_t>(test)]);
+            EXPECT_TRUE(column.cells[static_cast<std::size_t>(test)].starts_with("OK " + match[2].str() + " ms "));
         }
     }
 }
@@ -264,8 +272,8 @@ TEST(Judge, ReportsABrokenCheckerOncePerSolution) {
     const RunResult run = runJudge({"--no-package", "--data", tests.dir.path.string(), "--checker", VALUER_43,
                                     solutions + "/good.cpp", solutions + "/crash.cpp"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(Column(run.out, "good.cpp").cells[5], "CF");
-    EXPECT_EQ(Column(run.out, "crash.cpp").cells[5], "RE");
+    expectVerdict(Column(run.out, "good.cpp"), 5, "CF");
+    expectVerdict(Column(run.out, "crash.cpp"), 5, "RE");
     EXPECT_TRUE(run.out.ends_with("\n\ngood.cpp, test 1: checker ended with exit status 43\n"
                                   "crash.cpp, test 1: checker ended with exit status 43\n"))
         << run.out;
@@ -287,8 +295,11 @@ TEST(Judge, LetsTheRunUnderWayFinishWhenInterrupted) {
     const TempDir dir;
     const fs::path mark = dir.path / "mark";
     setenv("TWINROOT_TEST_MARK", mark.c_str(), 1);
-    const RunResult run =
-        runJudge({"--no-package", "--data", tests.dir.path.string(), solutions + "/interrupt.cpp"}, true);
+    // The run must reach the judge's process group and a file of the test's:
+    // without the sandbox, one run at a time.
+    const RunResult run = runJudge(
+        {"--no-sandbox", "--jobs", "1", "--no-package", "--data", tests.dir.path.string(), solutions + "/interrupt.cpp"},
+        true);
     unsetenv("TWINROOT_TEST_MARK");
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, "");
@@ -304,8 +315,10 @@ TEST(Judge, KillsWhatARunLeavesBehind) {
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     setenv("TWINROOT_TEST_FIFO", fifo.c_str(), 1);
-    const RunResult run =
-        runJudge({"--no-package", "--data", tests.dir.path.string(), solutions + "/leaves_child.cpp=100"});
+    // The children reach the test's FIFO only without the sandbox; the run's
+    // cgroup ends them.
+    const RunResult run = runJudge(
+        {"--no-sandbox", "--no-package", "--data", tests.dir.path.string(), solutions + "/leaves_child.cpp=100"});
     unsetenv("TWINROOT_TEST_FIFO");
     EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
     // Each run's child wrote one byte; the FIFO shows end of file only once
@@ -320,15 +333,24 @@ TEST(Judge, KillsWhatARunLeavesBehind) {
     EXPECT_EQ(got, 0) << "a child outlived the judge: " << std::strerror(error);
 }
 
-TEST(Judge, StopsWhenASourceDoesNotCompile) {
+TEST(Judge, GivesCEWhenASourceDoesNotCompileAndJudgesTheOthers) {
+    const NumberedTests tests;
     const TempDir dir;
     writeFile(dir.path / "broken.cpp", "int main() { return }\n");
-    const RunResult run = runJudge({"--no-package", (dir.path / "broken.cpp").string()});
+    const RunResult run = runJudge({"--no-package", "--data", tests.dir.path.string(), (dir.path / "broken.cpp").string(),
+                                    solutions + "/good.cpp=100"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.ends_with("judge: cannot compile " + (dir.path / "broken.cpp").string() +
-                                  ": g++ ended with exit status 1\n"))
-        << run.err;
+    const Column broken(run.out, "broken.cpp"), good(run.out, "good.cpp");
+    for (int test = 1; test <= 29; ++test) {
+        EXPECT_EQ(broken.cells[static_cast<std::size_t>(test)], "CE");
+        expectVerdict(good, test, "OK");
+    }
+    EXPECT_EQ(broken.cells[scoreRow], "CE");
+    EXPECT_EQ(good.cells[scoreRow], "100");
+    const std::string problem = "\n\nbroken.cpp: CE, g++ ended with exit status 1:\n    " + (dir.path / "broken.cpp").string() +
+                                ": In function ";
+    EXPECT_NE(run.out.find(problem), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("error: expected primary-expression before "), std::string::npos) << run.out;
 }
 
 struct MistakeCase {
@@ -343,6 +365,7 @@ TEST(Judge, RefusesCommandLineMistakes) {
         {{"--time-limit", "0"}, "judge: --time-limit takes a number of seconds from 0.001 to 3600, not \"0\""},
         {{"--wall-limit", "1s"}, "judge: --wall-limit takes a number of seconds from 0.001 to 3600, not \"1s\""},
         {{"--output-limit", "0"}, "judge: --output-limit takes a number of MiB from 1 to 1048576, not \"0\""},
+        {{"--jobs", "0"}, "judge: --jobs takes a number from 1 to 1024, not \"0\""},
         {{"no-such-solution.cpp"}, "judge: no such file: no-such-solution.cpp"},
         {{solutions + "/good.cpp=101"}, "judge: the score in \"" + solutions + "/good.cpp=101\" is not a number from 0 to 100"},
         {{solutions + "/good.cpp=sixty"}, "judge: the score in \"" + solutions + "/good.cpp=sixty\" is not a number from 0 to 100"},

@@ -1,8 +1,10 @@
 // Answers right (n up to 33) only when it runs as the judge promises, with
-// --time-limit 2 --memory-limit 100 --output-limit 3: in a directory that
-// holds only twinroot.in, with standard input at its end, standard output on
-// /dev/null, no open file beyond the three standard streams, and these
-// limits. Otherwise it writes what it found wrong, a presentation error.
+// --time-limit 2 --memory-limit 100 --output-limit 3 and cgroups: in a
+// directory that holds only twinroot.in, with standard input at its end,
+// standard output on /dev/null, no open file beyond the three standard
+// streams, only PATH, LANG and PWD in its environment, these limits (the stack as
+// large as the memory limit, no address-space limit), and no privileges.
+// Otherwise it writes what it found wrong, a presentation error.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +22,8 @@ std::string problem() {
         rlim_t soft, hard;
         const char* name;
     } limits[] = {{RLIMIT_CPU, 2, 3, "cpu"},
-                  {RLIMIT_AS, 100 * mebibyte, 100 * mebibyte, "address-space"},
+                  {RLIMIT_AS, RLIM_INFINITY, RLIM_INFINITY, "address-space"},
+                  {RLIMIT_STACK, 100 * mebibyte, 100 * mebibyte, "stack"},
                   {RLIMIT_FSIZE, 3 * mebibyte, 3 * mebibyte, "file-size"},
                   {RLIMIT_CORE, 0, 0, "core"}};
     for (const auto& limit : limits) {
@@ -40,6 +43,12 @@ std::string problem() {
         if (fd != "0" && fd != "1" && fd != "2" && fs::read_symlink(entry.path()).string().rfind("/proc/", 0) != 0)
             return "open-file-" + fd;
     }
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string text = *variable;
+        if (text != "PATH=/usr/bin:/bin" && text != "LANG=C.UTF-8" && text != "PWD=/box")
+            return "environment-" + text.substr(0, text.find('='));
+    }
+    if (getuid() == 0 || geteuid() == 0) return "root";
     return "";
 }
 
