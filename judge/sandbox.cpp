@@ -373,7 +373,12 @@ std::vector<std::string> sandboxCommand(const fs::path& bwrap, const Program& pr
         else if (fs::is_directory(status)) command.insert(command.end(), {"--ro-bind", top, top});
     }
     command.insert(command.end(), {"--ro-bind-try", "/etc/ld.so.cache", "/etc/ld.so.cache",
-                                   "--proc", "/proc", "--dev", "/dev",
+                                   "--proc", "/proc"});
+    // The devices a program may open, bound one by one: a full /dev (with
+    // its own devpts) costs more to set up than the run itself.
+    for (const char* device : {"/dev/null", "/dev/zero", "/dev/full", "/dev/random", "/dev/urandom"})
+        command.insert(command.end(), {"--dev-bind", device, device});
+    command.insert(command.end(), {
                                    "--bind", workDir.string(), "/box", "--chdir", "/box",
                                    "--ro-bind", program.path.string(), "/program", "--"});
     if (!program.interpreter.empty()) command.push_back(program.interpreter);
