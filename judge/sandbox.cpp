@@ -544,8 +544,13 @@ int runOne(int argc, char** argv) {
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) throw systemError("prctl");
         const Limits limits{*cpuMs, *wallMs, *memoryBytes, std::string_view(argv[5]) == "1", *fileBytes, *processes};
         const Enforcement enforcement = std::string_view(argv[8]) == "cgroups" ? Enforcement::cgroups : Enforcement::perProcess;
-        const Ending ending = runCommand(std::vector<std::string>(argv + fixed, argv + argc), argv[10], limits,
-                                         enforcement, std::string_view(argv[9]) == "1");
+        const bool sandboxed = std::string_view(argv[9]) == "1";
+        // bubblewrap clears the run's environment, but its own process in the
+        // sandbox keeps what it was started with, which a run can read in
+        // /proc/1/environ.
+        if (sandboxed && clearenv() != 0) throw std::runtime_error("cannot clear the environment");
+        const Ending ending =
+            runCommand(std::vector<std::string>(argv + fixed, argv + argc), argv[10], limits, enforcement, sandboxed);
         std::cout << ending.stoppedAtWallLimit << ' ' << ending.stoppedAtCpuLimit << ' ' << ending.exitStatus << ' '
                   << ending.signal << ' ' << ending.cpuMs << ' ' << ending.wallMs << ' ' << ending.peakKiB << ' '
                   << ending.oomKills << ' ' << ending.memoryFailures << ' ' << ending.forkFailures << '\n';

@@ -32,13 +32,15 @@ std::string howItEnded(const Ending& ending) {
 
 }  // namespace
 
+// Memory first when the cgroup's OOM killer ended a process of the run.
+//
 // Time: the wall-clock limit, the whole run's CPU time (the cgroup's, checked
 // while it runs), a process's CPU limit (SIGXCPU at the soft limit, SIGKILL at
 // the hard one, either way past the limit), or a measured time past it.
 //
-// Memory, with cgroups: the cgroup's OOM killer ended a process of the run,
-// or the run ended abnormally after its memory met the limit (an allocation
-// that the kernel refused at the limit). Both are certain.
+// Memory, with cgroups: the OOM killer (above), or the run ended abnormally
+// after its memory met the limit (an allocation that the kernel refused at
+// the limit). Both are certain.
 //
 // Memory, per process: the address-space limit makes an allocation fail and
 // the program ends abnormally; the kernel does not say why, but it reports
@@ -53,16 +55,19 @@ std::string howItEnded(const Ending& ending) {
 // output is cut off and it ended abnormally; the status codes have no
 // output-limit code, so it is RE.
 std::optional<RunStatus> runStatus(const Ending& ending, const Limits& limits, Enforcement enforcement) {
+    const std::string peak = "peak " + mebibytes(ending.peakKiB);
+    const std::string limit = limitMiB(limits.memoryBytes);
+    // The OOM killer acts at once; a time limit may come later, with what is
+    // left of the run waiting for its killed process.
+    if (enforcement == Enforcement::cgroups && ending.oomKills > 0)
+        return RunStatus{memoryLimit, "killed at the memory limit of " + limit + " (" + peak + ")"};
     const std::string cpu = std::to_string(ending.cpuMs) + " ms of CPU time";
     if (ending.stoppedAtWallLimit)
         return RunStatus{timeLimit, "stopped at the wall-clock limit of " + std::to_string(limits.wallMs) + " ms (" + cpu + ")"};
     if (ending.stoppedAtCpuLimit || ending.signal == SIGXCPU || ending.cpuMs > limits.cpuMs)
         return RunStatus{timeLimit, cpu + ", past the limit of " + std::to_string(limits.cpuMs) + " ms"};
     const bool abnormal = ending.exitStatus != 0;
-    const std::string peak = "peak " + mebibytes(ending.peakKiB);
-    const std::string limit = limitMiB(limits.memoryBytes);
     if (enforcement == Enforcement::cgroups) {
-        if (ending.oomKills > 0) return RunStatus{memoryLimit, "killed at the memory limit of " + limit + " (" + peak + ")"};
         if (abnormal && ending.memoryFailures > 0)
             return RunStatus{memoryLimit, howItEnded(ending) +
                                               " after its memory met the limit of " + limit + " (" + peak + ")"};

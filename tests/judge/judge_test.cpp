@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "judge_run.hpp"
 #include "process.hpp"
 
 namespace fs = std::filesystem;
@@ -27,102 +28,11 @@ using twinroot_test::readFile;
 using twinroot_test::RunResult;
 using twinroot_test::TempDir;
 using twinroot_test::writeFile;
+using namespace judge_run;
 
 namespace {
 
-// AddressSanitizer reserves terabytes of address space when a program
-// starts, so in the sanitize build the package's solvers run without the
-// address-space limit. The broken solutions are compiled by the judge with
-// plain g++ and keep the limit in every build.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-#else
-constexpr bool addressSanitizer = false;
-#endif
-
 const std::string solutions = SOLUTIONS;
-
-std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
-
-// Runs the judge with a temporary directory of its own, which must be empty
-// again when the judge has ended; in a session of its own, when a test sends
-// a signal to the judge's process group.
-RunResult runJudge(const std::vector<std::string>& args, bool ownSession = false) {
-    const TempDir tmp;
-    const char* saved = std::getenv("TMPDIR");
-    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
-    setenv("TMPDIR", tmp.path.c_str(), 1);
-    std::vector<std::string> sessionArgs{"--wait", JUDGE};
-    sessionArgs.insert(sessionArgs.end(), args.begin(), args.end());
-    RunResult result = ownSession ? twinroot_test::runProgram("/usr/bin/setsid", sessionArgs)
-                                  : twinroot_test::runProgram(JUDGE, args);
-    if (previous) setenv("TMPDIR", previous->c_str(), 1);
-    else unsetenv("TMPDIR");
-    EXPECT_TRUE(fs::is_empty(tmp.path)) << "the judge left files behind";
-    return result;
-}
-
-// 29 tests whose n is the test's number, so that a solution can fail chosen
-// tests by their n.
-struct NumberedTests {
-    TempDir dir;
-    NumberedTests() {
-        for (int test = 1; test <= 29; ++test) writeFile(dir.path / twoDigits(test), std::to_string(test) + "\r\n");
-    }
-};
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-}
-
-// The table's lines: a heading, 29 test rows, a blank line, four group rows,
-// the score row and the expected-score row.
-constexpr std::size_t firstGroupRow = 31, scoreRow = 35, expectedRow = 36;
-
-// One solution's column of the judge's table, cut out of every line at the
-// place of its heading.
-struct Column {
-    std::vector<std::string> cells;  // index: the table's line
-
-    Column(const std::string& table, const std::string& name) {
-        const std::vector<std::string> rows = lines(table);
-        const std::string& heading = rows.at(0);
-        std::size_t start = heading.find("  " + name);
-        while (start != std::string::npos && start + 2 + name.size() < heading.size() &&
-               heading[start + 2 + name.size()] != ' ')
-            start = heading.find("  " + name, start + 1);
-        if (start == std::string::npos) throw std::runtime_error("no column " + name);
-        start += 2;
-        const std::size_t end = heading.find_first_not_of(' ', start + name.size());
-        for (const std::string& row : rows) {
-            std::string cell = row.size() > start ? row.substr(start, end - start) : "";
-            cell.erase(cell.find_last_not_of(' ') + 1);
-            cells.push_back(cell);
-        }
-    }
-};
-
-// A test's cell shows the verdict, the CPU time and the peak memory.
-void expectVerdict(const Column& column, int test, const std::string& verdict) {
-    const std::string& cell = column.cells.at(static_cast<std::size_t>(test));
-    EXPECT_TRUE(std::regex_match(cell, std::regex(verdict + " [0-9]+ ms [0-9]+ MiB"))) << "test " << test << ": " << cell;
-}
-
-// The reason line below the table for a cell that is not OK.
-void expectReason(const std::string& out, const std::string& solution, int test, const std::string& verdict) {
-    const std::string start = "\n" + std::regex_replace(solution, std::regex("\\."), "\\.") + ", test " +
-                              std::to_string(test) + ": " + verdict + ", [^\\n]+\\n";
-    EXPECT_TRUE(std::regex_search(out, std::regex(start))) << solution << ", test " << test << ":\n" << out;
-}
 
 TEST(Judge, RunsThePackageAndGivesEachSolver100) {
     const RunResult run = runJudge(addressSanitizer ? std::vector<std::string>{"--no-address-limit"}
