@@ -251,7 +251,7 @@ Verdict judgeRun(const Solution& solution, const fs::path& input, Setup& setup, 
     fs::create_directories(workDir);
     fs::copy_file(input, workDir / inputName);
     const std::vector<std::string> command = setup.bwrap.empty() ? directCommand(solution.program)
-                                                                 : sandboxCommand(setup.bwrap, solution.program, workDir);
+                                                                 : sandboxCommand(setup.bwrap, solution.program, workDir, setup.enforcement);
     Ending ending;
     try {
         ending = launch(options.self, command, workDir, options.limits, setup.enforcement, !setup.bwrap.empty());
@@ -635,7 +635,7 @@ fs::path sandboxProgram(const fs::path& scratch) {
     const fs::path trial = scratch / "trial";
     fs::create_directory(trial);
     Captured output;
-    const Ending ending = spawn(sandboxCommand(*bwrap, {"/usr/bin/true", ""}, trial), scratch, {}, toolWallMs,
+    const Ending ending = spawn(sandboxCommand(*bwrap, {"/usr/bin/true", ""}, trial, Enforcement::cgroups), scratch, {}, toolWallMs,
                                 ProcessGroup::own, &output);
     if (ending.exitStatus != 0)
         throw std::runtime_error("bubblewrap cannot make a sandbox here (" + firstLine(output.err) +

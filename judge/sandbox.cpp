@@ -353,7 +353,8 @@ Ending spawn(std::vector<std::string> command, const fs::path& workDir, const St
     return waitFor(pid, start, wallMs);
 }
 
-std::vector<std::string> sandboxCommand(const fs::path& bwrap, const Program& program, const fs::path& workDir) {
+std::vector<std::string> sandboxCommand(const fs::path& bwrap, const Program& program, const fs::path& workDir,
+                                        Enforcement enforcement) {
     std::vector<std::string> command{
         bwrap.string(),
         // Namespaces of its own: user, PID, network, IPC, UTS, mount and
@@ -380,7 +381,9 @@ std::vector<std::string> sandboxCommand(const fs::path& bwrap, const Program& pr
         command.insert(command.end(), {"--dev-bind", device, device});
     command.insert(command.end(), {
                                    "--bind", workDir.string(), "/box", "--chdir", "/box",
-                                   "--ro-bind", program.path.string(), "/program", "--"});
+                                   "--ro-bind", program.path.string(), "/program"});
+    if (enforcement == Enforcement::perProcess) command.push_back("--as-pid-1");
+    command.push_back("--");
     if (!program.interpreter.empty()) command.push_back(program.interpreter);
     command.push_back("/program");
     return command;

@@ -115,8 +115,11 @@ struct Program {
 
 // The command that starts `program` in the sandbox, with `workDir` as its
 // writable working directory; the program and the interpreter are the only
-// files of the judge's it sees.
-std::vector<std::string> sandboxCommand(const fs::path& bwrap, const Program& program, const fs::path& workDir);
+// files of the judge's it sees. Without cgroups the program is the first
+// process of its PID namespace: bubblewrap's own first process would hide
+// the program's CPU time and peak memory from the helper's wait.
+std::vector<std::string> sandboxCommand(const fs::path& bwrap, const Program& program, const fs::path& workDir,
+                                        Enforcement enforcement);
 
 // The command that starts `program` directly, without a sandbox.
 std::vector<std::string> directCommand(const Program& program);

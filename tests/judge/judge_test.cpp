@@ -293,3 +293,153 @@ TEST(Judge, RefusesCommandLineMistakes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The package's own wrong solutions: every file of the folder, by file name,
+// after the package's solvers, each with the score its first line declares.
+TEST(Judge, RunsThePackagesOwnSolutionsWithTheirDeclaredScores) {
+    const NumberedTests tests;
+    const fs::path folder = PACKAGE_SOLUTIONS_DIR;
+    const RunResult run = runJudge({"--data", tests.dir.path.string(), "--solutions", folder.string()});
+    EXPECT_EQ(run.exitStatus, 1);
+    const std::vector<std::string> rows = lines(run.out);
+    ASSERT_GT(rows.size(), expectedRow);
+    EXPECT_TRUE(std::regex_match(rows[0], std::regex("test  group     n +solver +solver_shifted +pattern_solver +a_right_to_33\\.cpp +"
+                                                     "b_eleven_digits\\.c +c_no_solution\\.py +d_wrong_claim\\.cpp +e_no_score_line\\.cpp")))
+        << rows[0];
+    const std::pair<const char*, const char*> scores[] = {{"a_right_to_33.cpp", "100"}, {"b_eleven_digits.c", "30"},
+                                                          {"c_no_solution.py", "0"}, {"d_wrong_claim.cpp", "60"},
+                                                          {"e_no_score_line.cpp", "100"}};
+    for (const auto& [name, score] : scores) EXPECT_EQ(Column(run.out, name).cells[scoreRow], score) << name;
+    const std::pair<const char*, const char*> expected[] = {{"a_right_to_33.cpp", "100"}, {"b_eleven_digits.c", "30"},
+                                                            {"c_no_solution.py", "0"}, {"d_wrong_claim.cpp", "100"},
+                                                            {"e_no_score_line.cpp", ""}};
+    for (const auto& [name, score] : expected) EXPECT_EQ(Column(run.out, name).cells[expectedRow], score) << name;
+    // The package's solvers fail the numbered tests beyond the examples.
+    EXPECT_NE(run.out.find("\n" + (folder / "e_no_score_line.cpp").string() +
+                           ": its first line is not \"// Scores N: what it gets wrong\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\nd_wrong_claim.cpp: scored 60, expected 100\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("a_right_to_33.cpp: scored"), std::string::npos) << run.out;
+}
+
+TEST(Judge, RunsNoFolderSolutionsWithoutTheFolderOrWithNoPackage) {
+    const NumberedTests tests;
+    const TempDir empty;
+    const RunResult none = runJudge({"--no-package", "--data", tests.dir.path.string(), "--solutions",
+                                     (empty.path / "missing").string(), solutions + "/good.cpp=100"});
+    EXPECT_EQ(none.exitStatus, 0) << none.out << none.err;
+    EXPECT_EQ(lines(none.out).at(0), "test  group     n      good.cpp");
+    const RunResult noPackage = runJudge({"--no-package", "--data", tests.dir.path.string(), "--solutions",
+                                          PACKAGE_SOLUTIONS_DIR, solutions + "/good.cpp=100"});
+    EXPECT_EQ(noPackage.exitStatus, 0) << noPackage.out << noPackage.err;
+    EXPECT_EQ(lines(noPackage.out).at(0), "test  group     n      good.cpp");
+}
+
+// Languages by extension, and files the judge cannot run: each a column, the
+// others judged all the same.
+TEST(Judge, RunsEachLanguageAndSaysWhyAFileCannotRun) {
+    const NumberedTests tests;
+    const TempDir dir;
+    const std::string answer = "132231404958677685950413223140496";
+    writeFile(dir.path / "right.c",
+              "#include <stdio.h>\nint main(void) { FILE* f = fopen(\"twinroot.out\", \"w\"); fputs(\"" + answer +
+                  "\\n\", f); return fclose(f); }\n");
+    writeFile(dir.path / "right.py", "open('twinroot.out', 'w').write('" + answer + "\\n')\n");
+    writeFile(dir.path / "script", "#!/bin/sh\necho " + answer + " > twinroot.out\n");
+    fs::permissions(dir.path / "script", fs::perms::owner_exec, fs::perm_options::add);
+    writeFile(dir.path / "mine.sh", "echo " + answer + " > twinroot.out\n");
+    const RunResult run = runJudge({"--no-package", "--data", tests.dir.path.string(), (dir.path / "right.c").string() + "=100",
+                                    (dir.path / "right.py").string() + "=100", (dir.path / "script").string() + "=100",
+                                    (dir.path / "mine.sh").string() + "=100"});
+    EXPECT_EQ(run.exitStatus, 1);
+    for (const char* name : {"right.c", "right.py", "script"}) {
+        const Column column(run.out, name);
+        for (int test = 1; test <= 29; ++test) expectVerdict(column, test, "OK");
+        EXPECT_EQ(column.cells[scoreRow], "100") << name;
+    }
+    const Column mine(run.out, "mine.sh");
+    EXPECT_EQ(mine.cells[1], "-");
+    EXPECT_EQ(mine.cells[scoreRow], "-");
+    EXPECT_TRUE(run.out.ends_with("\n\nmine.sh: not executable and no known extension\n")) << run.out;
+}
+
+// A PATH with bubblewrap and nothing else: no compiler, no sandbox.
+TEST(Judge, SaysWhichPackageAMissingToolComesIn) {
+    const NumberedTests tests;
+    const TempDir bin;
+    fs::create_symlink("/usr/bin/bwrap", bin.path / "bwrap");
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", bin.path.c_str(), 1);
+    const RunResult missingCompiler = runJudge({"--no-package", "--data", tests.dir.path.string(), solutions + "/good.cpp",
+                                                solutions + "/../package_solutions/b_eleven_digits.c"});
+    setenv("PATH", (bin.path / "none").c_str(), 1);
+    const RunResult missingSandbox = runJudge({"--no-package", "--data", tests.dir.path.string(), solutions + "/good.cpp"});
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(missingCompiler.exitStatus, 1);
+    EXPECT_EQ(Column(missingCompiler.out, "good.cpp").cells[scoreRow], "-");
+    EXPECT_TRUE(missingCompiler.out.ends_with("\n\ngood.cpp: g++ is missing: install the Debian package g++\n"
+                                              "b_eleven_digits.c: gcc is missing: install the Debian package gcc\n"))
+        << missingCompiler.out;
+    EXPECT_EQ(missingSandbox.exitStatus, 1);
+    EXPECT_EQ(missingSandbox.out, "");
+    EXPECT_EQ(missingSandbox.err, "judge: bubblewrap is not installed: install the Debian package bubblewrap, or run with "
+                                  "--no-sandbox (no isolation)\n");
+}
+
+TEST(Judge, SaysInTheFooterWhenRunsAreNotSandboxedOrLimitedPerProcess) {
+    const NumberedTests tests;
+    const RunResult run =
+        runJudge({"--no-sandbox", "--no-cgroups", "--no-package", "--data", tests.dir.path.string(), solutions + "/good.cpp=100"});
+    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+    const std::vector<std::string> rows = lines(run.out);
+    ASSERT_EQ(rows.size(), expectedRow + 3) << run.out;
+    EXPECT_EQ(rows[expectedRow + 1],
+              "warning: --no-sandbox: the runs were not isolated and could reach whatever the judge's user can");
+    EXPECT_EQ(rows[expectedRow + 2],
+              "note: no cgroups: memory, CPU time and processes were limited per process, not for the whole run");
+}
+
+// Per-process limits, where no cgroup can be used: the address-space limit
+// and the peak rules.
+TEST(Judge, HoldsMemoryPerProcessWithoutCgroups) {
+    const NumberedTests tests;
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"--no-cgroups"},
+                                                    std::vector<std::string>{"--no-cgroups", "--no-address-limit"}}) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"--no-package", "--data", tests.dir.path.string(), solutions + "/memory_hog.cpp=70"});
+        const RunResult run = runJudge(args);
+        EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+        const Column column(run.out, "memory_hog.cpp");
+        for (int test = 1; test <= 29; ++test) expectVerdict(column, test, test == 14 ? "ML" : "OK");
+        expectReason(run.out, "memory_hog.cpp", 14, "ML");
+    }
+}
+
+// Parallel runs change no verdict, and the JSON file holds every run.
+TEST(Judge, GivesTheSameVerdictsOnOneJobAndWritesThemAsJson) {
+    const NumberedTests tests;
+    const TempDir dir;
+    std::vector<std::string> cells[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        const RunResult run = runJudge({"--jobs", pass == 0 ? "1" : "8", "--json", (dir.path / "runs.json").string(),
+                                        "--no-package", "--data", tests.dir.path.string(), solutions + "/crash.cpp=30"});
+        EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+        const Column column(run.out, "crash.cpp");
+        for (int test = 1; test <= 29; ++test) cells[pass].push_back(column.cells[static_cast<std::size_t>(test)].substr(0, 2));
+    }
+    EXPECT_EQ(cells[0], cells[1]);
+    const std::string json = readFile(dir.path / "runs.json");
+    EXPECT_TRUE(json.starts_with("{\n  \"solutions\": [\n    {\"name\": \"crash.cpp\", \"expected_score\": 30, \"score\": 30,\n"
+                                 "     \"runs\": [\n      {\"test\": 1, \"n\": 1, \"status\": \"OK\", \"cpu_ms\": "))
+        << json;
+    EXPECT_TRUE(std::regex_search(json, std::regex("\\{\"test\": 5, \"n\": 5, \"status\": \"RE\", \"cpu_ms\": [0-9]+, "
+                                                   "\"wall_ms\": [0-9]+, \"peak_kib\": [0-9]+, \"reason\": \"killed by SIGABRT\"\\}")))
+        << json;
+    EXPECT_TRUE(std::regex_search(json, std::regex("\"reason\": \"exit status 3\"\\}")));
+    EXPECT_TRUE(json.ends_with("]}],\n  \"problems\": [],\n  \"notes\": []\n}\n")) << json;
+}
+
+}  // namespace
