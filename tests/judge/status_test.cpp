@@ -46,4 +46,62 @@ TEST(RunStatus, FollowsTheLimitsInOrder) {
     }
 }
 
+TEST(RunStatus, HoldsTheWholeRunWithCgroups) {
+    struct CgroupCase {
+        const char* what;
+        Ending ending;
+        std::optional<Status> status;
+        const char* reason;
+    };
+    auto ending = [](int exitStatus, int signal, long cpuMs, long peakKiB, long oomKills, long memoryFailures, long forkFailures) {
+        Ending result;
+        result.exitStatus = exitStatus;
+        result.signal = signal;
+        result.cpuMs = cpuMs;
+        result.wallMs = cpuMs + 5;
+        result.peakKiB = peakKiB;
+        result.oomKills = oomKills;
+        result.memoryFailures = memoryFailures;
+        result.forkFailures = forkFailures;
+        return result;
+    };
+    Ending cpuStopped = ending(-1, SIGKILL, 1010, 2048, 0, 0, 0);
+    cpuStopped.stoppedAtCpuLimit = true;
+    Ending oomThenWall = ending(-1, SIGKILL, 400, 256 * mebibyteKiB, 1, 7, 0);
+    oomThenWall.stoppedAtWallLimit = true;
+    const CgroupCase cases[] = {
+        {"a normal end near the limit goes to the checker", ending(0, 0, 5, 255 * mebibyteKiB, 0, 0, 0), std::nullopt, ""},
+        {"a normal end after the limit was met and reclaimed", ending(0, 0, 5, 256 * mebibyteKiB, 0, 3, 0), std::nullopt, ""},
+        {"an OOM kill, however the run ended", ending(0, 0, 90, 256 * mebibyteKiB, 1, 9, 0), memoryLimit,
+         "killed at the memory limit of 256 MiB (peak 256 MiB)"},
+        {"an OOM kill before the wall-clock limit", oomThenWall, memoryLimit, "killed at the memory limit of 256 MiB (peak 256 MiB)"},
+        {"an abort after an allocation failed at the limit", ending(-1, SIGABRT, 30, 256 * mebibyteKiB, 0, 2, 0), memoryLimit,
+         "killed by SIGABRT after its memory met the limit of 256 MiB (peak 256 MiB)"},
+        {"an abort with little memory", ending(-1, SIGABRT, 30, 3 * mebibyteKiB, 0, 0, 0), runTimeError, "killed by SIGABRT"},
+        {"a crash at half the limit is no ML with cgroups", ending(-1, SIGSEGV, 30, 200 * mebibyteKiB, 0, 0, 0), runTimeError,
+         "killed by SIGSEGV"},
+        {"stopped for the whole run's CPU time", cpuStopped, timeLimit, "1010 ms of CPU time, past the limit of 1000 ms"},
+        {"forks refused at the cap", ending(1, 0, 30, 3 * mebibyteKiB, 0, 0, 12), runTimeError,
+         "exit status 1; 12 forks refused at the process cap of 64"},
+        {"past the output limit", ending(-1, SIGXFSZ, 30, 3 * mebibyteKiB, 0, 0, 0), runTimeError,
+         "killed by SIGXFSZ: it wrote past the output limit of 64 MiB"},
+    };
+    const Limits limits{1000, 3000, 256 * mebibyte, false, 64 * mebibyte, 64};
+    for (const CgroupCase& c : cases) {
+        const std::optional<RunStatus> status = runStatus(c.ending, limits, Enforcement::cgroups);
+        EXPECT_EQ(status ? std::optional<Status>(status->status) : std::nullopt, c.status) << c.what;
+        EXPECT_EQ(status ? status->reason : "", c.reason) << c.what;
+    }
+}
+
+TEST(RunStatus, GivesAProgramWhoseStaticMemoryPassesTheLimitML) {
+    const Limits limits{1000, 3000, 256 * mebibyte, true, 64 * mebibyte, 64};
+    EXPECT_EQ(staticMemoryStatus(std::nullopt, limits), std::nullopt);
+    EXPECT_EQ(staticMemoryStatus(256 * mebibyte, limits), std::nullopt);
+    const std::optional<RunStatus> past = staticMemoryStatus(300 * mebibyte + 5000, limits);
+    ASSERT_TRUE(past.has_value());
+    EXPECT_EQ(past->status, memoryLimit);
+    EXPECT_EQ(past->reason, "its static memory of 301 MiB is past the limit of 256 MiB; not started");
+}
+
 }  // namespace
