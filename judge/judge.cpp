@@ -137,6 +137,14 @@ const Language languages[] = {
     {{".py"}, {}, "/usr/bin/python3", "python3"},
 };
 
+bool isSource(const fs::path& file) {
+    const std::string extension = file.extension().string();
+    for (const Language& language : languages)
+        if (std::find(language.extensions.begin(), language.extensions.end(), extension) != language.extensions.end())
+            return true;
+    return false;
+}
+
 // The first line of a solution of the package's own folder:
 // "// Scores N: what it gets wrong", or "# Scores N: ..." for Python.
 std::optional<int> declaredScore(const fs::path& source) {
@@ -236,7 +244,7 @@ void makeRemovable(const fs::path& dir) {
 // the input file, then the check of its answer. A run that could not be made
 // (its helper killed, say) is RE with the reason, and a problem.
 Verdict judgeRun(const Solution& solution, const fs::path& input, Setup& setup, std::string& problem) {
-    if (solution.statically) return {solution.statically->status, 0, 0, 0, solution.statically->reason};
+    if (solution.statically) return {solution.statically->status, 0, 0, 0, solution.statically->reason, false};
     const Options& options = setup.options;
     const fs::path job = setup.scratch / ("job-" + std::to_string(setup.nextJob++));
     struct Remove {
@@ -257,7 +265,7 @@ Verdict judgeRun(const Solution& solution, const fs::path& input, Setup& setup, 
         ending = launch(options.self, command, workDir, options.limits, setup.enforcement, !setup.bwrap.empty());
     } catch (const std::exception& error) {
         problem = error.what();
-        return {runTimeError, 0, 0, 0, std::string("the run could not be judged: ") + error.what()};
+        return {runTimeError, 0, 0, 0, std::string("the run could not be judged: ") + error.what(), false};
     }
     makeRemovable(workDir);
     Verdict verdict{ok, ending.cpuMs, ending.wallMs, ending.peakKiB, {}};
@@ -319,7 +327,7 @@ std::vector<Verdict> judgeAll(const std::vector<Solution>& solutions, const std:
     std::size_t done = 0, shownPercent = 0;
     runInParallel(total, setup.options.jobs, [&](std::size_t job) {
         const Solution& solution = solutions[job / inputs.size()];
-        if (solution.notRun) verdicts[job] = {*solution.notRun, 0, 0, 0, {}};
+        if (solution.notRun) verdicts[job] = {*solution.notRun, 0, 0, 0, {}, false};
         else verdicts[job] = judgeRun(solution, inputs[job % inputs.size()], setup, runProblems[job]);
         if (!progress) return;
         const std::lock_guard lock(mutex);
@@ -408,7 +416,7 @@ void judgeTests(const std::vector<Solution>& solutions, Setup& setup, Footer& fo
         for (std::size_t at = 0; at < tests.size(); ++at) {
             const Test& test = tests[at];
             const Verdict& verdict = verdicts[at];
-            record.runs.push_back({test.number, test.n, verdict});
+            if (!solution.notRun) record.runs.push_back({test.number, test.n, verdict});
             rows[static_cast<std::size_t>(test.number)].push_back(solution.notRun == checkFailed ? Cell{"-"} : verdictCell(verdict));
             if (solution.notRun) continue;
             if (verdict.status != ok)
@@ -470,7 +478,8 @@ void sweep(const std::vector<Solution>& solutions, Setup& setup, Footer& footer,
     for (std::size_t index = 0; index < solutions.size(); ++index) {
         const Solution& solution = solutions[index];
         SolutionRecord record{solution.name, std::nullopt, std::nullopt, {}};
-        for (std::size_t n = 1; n <= maxN; ++n) record.runs.push_back({0, static_cast<int>(n), verdicts[index * maxN + n - 1]});
+        if (!solution.notRun)
+            for (std::size_t n = 1; n <= maxN; ++n) record.runs.push_back({0, static_cast<int>(n), verdicts[index * maxN + n - 1]});
         records.push_back(record);
         if (solution.notRun) {
             rows.push_back({{solution.name}, {solution.notRun == compilationError ? "CE" : "-", red}, {""}});
@@ -608,14 +617,16 @@ Options parseOptions(int argc, char** argv) {
     return options;
 }
 
-// The package's own wrong solutions, by file name, each with the score its
-// first line declares; a file without that line is a problem line.
+// The package's own wrong solutions, the folder's sources by file name, each
+// with the score its first line declares; a file without that line is a
+// problem line.
 std::vector<NamedSolution> packageSolutions(const fs::path& dir, std::vector<std::string>& problems) {
     std::vector<NamedSolution> found;
     std::error_code error;
     if (!fs::is_directory(dir, error)) return found;
+    // The solutions are the sources; the folder's README is not one.
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
-        if (entry.is_regular_file()) found.push_back({entry.path(), std::nullopt});
+        if (entry.is_regular_file() && isSource(entry.path())) found.push_back({entry.path(), std::nullopt});
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.path.filename() < b.path.filename(); });
     for (NamedSolution& solution : found) {
         solution.expectedScore = declaredScore(solution.path);

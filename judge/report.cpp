@@ -31,7 +31,7 @@ void printTable(const std::vector<std::vector<Cell>>& rows) {
 
 Cell verdictCell(const Verdict& verdict) {
     std::string text = statusName(verdict.status);
-    if (verdict.status != compilationError && verdict.wallMs > 0)
+    if (verdict.ran)
         text += " " + std::to_string(verdict.cpuMs) + " ms " + mebibytes(verdict.peakKiB);
     return {text, verdict.status == ok ? green : red};
 }

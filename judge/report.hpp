@@ -23,7 +23,7 @@ constexpr const char* red = "\033[31m";
 void printTable(const std::vector<std::vector<Cell>>& rows);
 
 // "OK 3 ms 2 MiB", "WA 3 ms 2 MiB": the status, the CPU time and the peak
-// memory; only the status for a run that never started.
+// memory; only the status when nothing was started.
 Cell verdictCell(const Verdict& verdict);
 
 std::string testLabel(int test, int group, int n);

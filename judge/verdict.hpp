@@ -42,6 +42,7 @@ struct Verdict {
     long wallMs = 0;
     long peakKiB = 0;
     std::string reason;  // why it is not OK; empty for OK
+    bool ran = true;     // false when nothing was started, and the figures are 0
 };
 
 // The status of a run that is not sent to the checker, with its reason, if
