@@ -390,9 +390,9 @@ void printFooter(const Footer& footer) {
 }
 
 // The table of every solution on every test.
-void judgeTests(const std::vector<Solution>& solutions, Setup& setup, Footer& footer, std::vector<SolutionRecord>& records) {
+void judgeTests(const std::vector<Test>& tests, const std::vector<Solution>& solutions, Setup& setup, Footer& footer,
+                std::vector<SolutionRecord>& records) {
     const Options& options = setup.options;
-    const std::vector<Test> tests = loadTests(options, setup.scratch);
     std::vector<fs::path> inputs;
     for (const Test& test : tests) inputs.push_back(test.input);
     std::vector<std::string>& problems = footer.problems;
@@ -696,11 +696,13 @@ int judgeMain(int argc, char** argv) {
         for (auto [name, path] : {std::pair{"solver", TWINROOT_SOLVER}, {"solver_shifted", TWINROOT_SOLVER_SHIFTED},
                                   {"pattern_solver", TWINROOT_PATTERN_SOLVER}})
             solutions.push_back({name, {path, ""}, 100, std::nullopt, std::nullopt});
+    // The tests are validated before any solution is compiled or run.
+    const std::vector<Test> tests = options.sweep ? std::vector<Test>{} : loadTests(options, scratch.path);
     for (const NamedSolution& solution : named)
         solutions.push_back(prepare(solution, solutions.size(), setup, footer.problems));
     std::vector<SolutionRecord> records;
     if (options.sweep) sweep(solutions, setup, footer, records);
-    else judgeTests(solutions, setup, footer, records);
+    else judgeTests(tests, solutions, setup, footer, records);
     printFooter(footer);
     std::cout.flush();
     if (options.json) writeFile(*options.json, jsonReport(records, footer.problems, footer.notes));

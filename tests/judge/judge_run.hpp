@@ -15,6 +15,7 @@
 #include "judge/files.hpp"
 #include "judge/sandbox.hpp"
 #include "process.hpp"
+#include "support.hpp"
 
 namespace judge_run {
 
@@ -44,23 +45,8 @@ inline std::vector<std::string> leftoverCgroups() {
     return found;
 }
 
-// AddressSanitizer reserves terabytes of address space when a program
-// starts, so in the sanitize build the package's solvers run without the
-// address-space limit. The broken solutions are compiled by the judge with
-// plain g++ and keep the limit in every build.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-#else
-constexpr bool addressSanitizer = false;
-#endif
-
-inline std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
+using twinroot_test::addressSanitizer;
+using twinroot_test::twoDigits;
 
 // Runs the judge with a temporary directory of its own, which must be empty
 // again when the judge has ended; in a session of its own, when a test sends

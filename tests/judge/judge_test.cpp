@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -40,7 +41,26 @@ TEST(Judge, RunsThePackageAndGivesEachSolver100) {
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find('\033'), std::string::npos) << "colour codes while not on a terminal";
     const std::vector<std::string> rows = lines(run.out);
-    ASSERT_EQ(rows.size(), expectedRow + 1) << run.out;
+    ASSERT_GE(rows.size(), expectedRow + 1) << run.out;
+    // After the solvers, the package's own wrong solutions, each with the
+    // score it declares; below the table only the reasons for their cells.
+    std::vector<std::string> folder;
+    for (const auto& entry : fs::directory_iterator(TWINROOT_SOLUTIONS))
+        if (entry.path().extension() != ".md") folder.push_back(entry.path().filename());
+    std::sort(folder.begin(), folder.end());
+    std::string heading = "test  group     n +solver +solver_shifted +pattern_solver";
+    for (const std::string& name : folder) {
+        heading += " +" + std::regex_replace(name, std::regex("\\."), "\\.");
+        const Column column(run.out, name);
+        EXPECT_FALSE(column.cells[expectedRow].empty()) << name;
+        EXPECT_EQ(column.cells[scoreRow], column.cells[expectedRow]) << name;
+    }
+    EXPECT_TRUE(std::regex_match(rows[0], std::regex(heading))) << rows[0];
+    if (rows.size() > expectedRow + 1) EXPECT_EQ(rows[expectedRow + 1], "");
+    for (std::size_t row = expectedRow + 2; row < rows.size(); ++row) {
+        const std::string name = rows[row].substr(0, rows[row].find(", test "));
+        EXPECT_NE(std::find(folder.begin(), folder.end(), name), folder.end()) << rows[row];
+    }
     EXPECT_EQ(rows[0].substr(0, 19), "test  group     n  ");
     const std::array<int, 29> groups{1, 1, 1, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
     for (int test = 1; test <= 29; ++test) {
