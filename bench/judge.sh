@@ -28,7 +28,7 @@ milliseconds() {
     local start end
     start=$(date +%s%N)
     # shellcheck disable=SC2086
-    "$judge" $1 >/dev/null
+    "$judge" $1 >/dev/null 2>&1
     end=$(date +%s%N)
     echo $(((end - start) / 1000000))
 }

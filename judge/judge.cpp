@@ -375,20 +375,6 @@ Valuation valuate(const std::vector<Verdict>& verdicts, const fs::path& valuer, 
     return valuation;
 }
 
-// The lines below a table: the notes, then the reasons, then the problems,
-// each block after a blank line.
-struct Footer {
-    std::vector<std::string> notes, reasons, problems;
-};
-
-void printFooter(const Footer& footer) {
-    for (const std::string& note : footer.notes) std::cout << note << '\n';
-    for (const auto* block : {&footer.reasons, &footer.problems}) {
-        if (!block->empty()) std::cout << '\n';
-        for (const std::string& line : *block) std::cout << line << '\n';
-    }
-}
-
 // The table of every solution on every test.
 void judgeTests(const std::vector<Test>& tests, const std::vector<Solution>& solutions, Setup& setup, Footer& footer,
                 std::vector<SolutionRecord>& records) {
@@ -523,8 +509,8 @@ constexpr const char* usage =
     "solution ran, no check failed, each package solver scored 100 and each expected\n"
     "score matched.\n"
     "\n"
-    "  --sweep               run each solution for every n from 1 to 2323 instead;\n"
-    "                        exit status 0 only when every run passed\n"
+    "  --sweep               run the solvers and each SOLUTION for every n from 1 to\n"
+    "                        2323 instead; exit status 0 only when every run passed\n"
     "  --no-package          leave out the package's solvers and its wrong solutions\n"
     "  --solutions DIR       the package's wrong solutions (default: its solutions/)\n"
     "  --time-limit SECONDS  CPU time of a run (default 1)\n"
@@ -667,7 +653,9 @@ int judgeMain(int argc, char** argv) {
     // Names first: a mistake on the command line leaves nothing behind.
     std::vector<std::string> folderProblems;
     std::vector<NamedSolution> named;
-    if (options.package) named = packageSolutions(options.solutions, folderProblems);
+    // The wrong solutions belong to the table, not to the sweep, which must
+    // pass on every n.
+    if (options.package && !options.sweep) named = packageSolutions(options.solutions, folderProblems);
     named.insert(named.end(), options.named.begin(), options.named.end());
     // A solution's file name heads its column and names it in the problems.
     std::vector<std::string> names;

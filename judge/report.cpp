@@ -50,6 +50,14 @@ std::string groupLabel(std::size_t index) {
     return "group " + std::to_string(index + 1) + " (" + tests + ")";
 }
 
+void printFooter(const Footer& footer) {
+    for (const std::string& note : footer.notes) std::cout << note << '\n';
+    for (const auto* block : {&footer.reasons, &footer.problems}) {
+        if (!block->empty()) std::cout << '\n';
+        for (const std::string& line : *block) std::cout << line << '\n';
+    }
+}
+
 namespace {
 
 std::string quoted(const std::string& text) {

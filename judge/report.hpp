@@ -29,6 +29,13 @@ Cell verdictCell(const Verdict& verdict);
 std::string testLabel(int test, int group, int n);
 std::string groupLabel(std::size_t index);
 
+// The lines below a table: the notes, then the reasons, then the problems,
+// each block after a blank line.
+struct Footer {
+    std::vector<std::string> notes, reasons, problems;
+};
+void printFooter(const Footer& footer);
+
 // Every run of one solution, for the JSON file.
 struct RunRecord {
     int test;  // 0 in a sweep

@@ -111,6 +111,8 @@ const Misbehaviour misbehaviours[] = {
              std::ofstream(path) << "0 0 0 0 1 1 1 0 0 0\n";
          answerRight();
          for (clock_t end = clock() + 5 * CLOCKS_PER_SEC; clock() < end;) {})",
+     // A wall-clock limit that a loaded machine cannot reach first.
+     .options = {"--wall-limit", "20"},
      .verdict = "TL",
      .reason = "[0-9]+ ms of CPU time, past the limit of 1000 ms"},
     {.name = "FourChildrenHold100MiBEach",
@@ -132,6 +134,8 @@ const Misbehaviour misbehaviours[] = {
              }
          while (wait(nullptr) > 0) {}
          answerRight();)",
+     // A wall-clock limit that a loaded machine cannot reach first.
+     .options = {"--wall-limit", "20"},
      .verdict = "TL",
      .reason = "[0-9]+ ms of CPU time, past the limit of 1000 ms"},
     {.name = "ForkLoopMeetsTheProcessCap",

@@ -83,9 +83,10 @@ constexpr Way cgroupsDirect{"cgroups, no sandbox", Enforcement::cgroups, false};
 constexpr Way perProcessSandboxed{"per process, sandboxed", Enforcement::perProcess, true};
 constexpr Way perProcessDirect{"per process, no sandbox", Enforcement::perProcess, false};
 
-// A shell script run the given way, under 1 s of CPU time, 2 s of wall
+// A shell script run the given way, under 1 s of CPU time, `wallMs` of wall
 // time, `memoryMiB` and a cap of 16 processes.
-Ending runScript(const Way& way, const std::string& script, rlim_t memoryMiB = 64, bool limitAddressSpace = true) {
+Ending runScript(const Way& way, const std::string& script, rlim_t memoryMiB = 64, bool limitAddressSpace = true,
+                 long wallMs = 2000) {
     const TempDir dir;
     const fs::path workDir = dir.path / "run";
     fs::create_directory(workDir);
@@ -93,7 +94,7 @@ Ending runScript(const Way& way, const std::string& script, rlim_t memoryMiB = 6
     const Program program{dir.path / "script.sh", "/bin/sh"};
     const std::vector<std::string> command =
         way.sandboxed ? sandboxCommand("/usr/bin/bwrap", program, workDir, way.enforcement) : directCommand(program);
-    const Limits limits{1000, 2000, memoryMiB * mebibyte, limitAddressSpace, mebibyte, 16};
+    const Limits limits{1000, wallMs, memoryMiB * mebibyte, limitAddressSpace, mebibyte, 16};
     return launch(JUDGE, command, workDir, limits, way.enforcement, way.sandboxed);
 }
 
@@ -143,7 +144,8 @@ TEST(Launch, StopsARunAtTheWallClockLimit) {
 TEST(Launch, CountsTheCpuTimeOfEveryProcessWithCgroups) {
     const std::string script = "for i in 1 2 3 4; do (while :; do :; done) & done; wait\n";
     for (const Way& way : {cgroupsSandboxed, cgroupsDirect}) {
-        const Ending ending = runScript(way, script);
+        // A wall-clock limit that a loaded machine cannot reach first.
+        const Ending ending = runScript(way, script, 64, true, 20'000);
         EXPECT_TRUE(ending.stoppedAtCpuLimit) << way.name;
         EXPECT_GE(ending.cpuMs, 1000) << way.name;
         EXPECT_FALSE(ending.stoppedAtWallLimit) << way.name;
