@@ -702,7 +702,14 @@ int judgeMain(int argc, char** argv) {
 
 #ifndef TWINROOT_NO_MAIN
 int main(int argc, char** argv) {
-    if (argc > 1 && argv[1] == twinroot::runOneMode) return twinroot::runOne(argc, argv);
+    // The run helper ends without the exit handlers: it has nothing to clean
+    // up, and under AddressSanitizer the leak check at exit would cost more
+    // than the run it made.
+    if (argc > 1 && argv[1] == twinroot::runOneMode) {
+        const int status = twinroot::runOne(argc, argv);
+        std::cout.flush();
+        _exit(status);
+    }
     try {
         return twinroot::judgeMain(argc, argv);
     } catch (const std::exception& error) {

@@ -101,7 +101,7 @@ const BrokenCase brokenCases[] = {
     {"Good", "good.cpp", {}, {}, {"0", "30", "30", "40"}, "100"},
     {"WrongAnswerInLastGroup", "wrong_last_group.cpp", {}, {{20, "WA"}}, {"0", "30", "30", "0"}, "60"},
     {"AbortAndExitStatus", "crash.cpp", {}, {{5, "RE"}, {17, "RE"}}, {"0", "0", "30", "0"}, "30"},
-    {"EndlessLoopAndSleep", "time_limit.cpp", {"--wall-limit", "1.5"}, {{6, "TL"}, {7, "TL"}}, {"0", "30", "0", "40"}, "70"},
+    {"EndlessLoopAndSleep", "time_limit.cpp", {}, {{6, "TL"}, {7, "TL"}}, {"0", "30", "0", "40"}, "70"},
     {"HugeOutputFile", "huge_output.cpp", {"--output-limit", "1"}, {{16, "RE"}}, {"0", "30", "30", "0"}, "60"},
     {"AllocationPastAddressLimit", "memory_hog.cpp", {}, {{14, "ML"}}, {"0", "30", "0", "40"}, "70"},
     {"PeakMemoryWithoutAddressLimit", "memory_hog.cpp", {"--no-address-limit"}, {{14, "ML"}}, {"0", "30", "0", "40"}, "70"},

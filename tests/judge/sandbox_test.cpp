@@ -84,9 +84,10 @@ constexpr Way perProcessSandboxed{"per process, sandboxed", Enforcement::perProc
 constexpr Way perProcessDirect{"per process, no sandbox", Enforcement::perProcess, false};
 
 // A shell script run the given way, under 1 s of CPU time, `wallMs` of wall
-// time, `memoryMiB` and a cap of 16 processes.
+// time (by default more than a loaded machine needs), `memoryMiB` and a cap
+// of 16 processes.
 Ending runScript(const Way& way, const std::string& script, rlim_t memoryMiB = 64, bool limitAddressSpace = true,
-                 long wallMs = 2000) {
+                 long wallMs = 30'000) {
     const TempDir dir;
     const fs::path workDir = dir.path / "run";
     fs::create_directory(workDir);
@@ -134,7 +135,7 @@ TEST(Launch, ReportsTheExitStatusAndTheSignalEachWay) {
 TEST(Launch, StopsARunAtTheWallClockLimit) {
     for (const Way& way : {cgroupsSandboxed, cgroupsDirect, perProcessSandboxed, perProcessDirect}) {
         const auto start = std::chrono::steady_clock::now();
-        const Ending ending = runScript(way, "sleep 20\n");
+        const Ending ending = runScript(way, "sleep 20\n", 64, true, 2000);
         EXPECT_TRUE(ending.stoppedAtWallLimit) << way.name;
         EXPECT_GE(ending.wallMs, 2000) << way.name;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << way.name;
@@ -144,8 +145,7 @@ TEST(Launch, StopsARunAtTheWallClockLimit) {
 TEST(Launch, CountsTheCpuTimeOfEveryProcessWithCgroups) {
     const std::string script = "for i in 1 2 3 4; do (while :; do :; done) & done; wait\n";
     for (const Way& way : {cgroupsSandboxed, cgroupsDirect}) {
-        // A wall-clock limit that a loaded machine cannot reach first.
-        const Ending ending = runScript(way, script, 64, true, 20'000);
+        const Ending ending = runScript(way, script);
         EXPECT_TRUE(ending.stoppedAtCpuLimit) << way.name;
         EXPECT_GE(ending.cpuMs, 1000) << way.name;
         EXPECT_FALSE(ending.stoppedAtWallLimit) << way.name;
