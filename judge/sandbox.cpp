@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -189,10 +190,13 @@ void reap(pid_t pid, Ending& ending) {
 }
 
 // Waits for a started child to end, and kills it when it is still running
-// wallMs after `start`. `check`, when given, is asked every few milliseconds
-// whether to stop the child early.
-template <class Check>
-Ending waitFor(pid_t pid, Clock::time_point start, long wallMs, Check check, int checkEveryMs) {
+// wallMs after it started. `check`, when given, is asked every few
+// milliseconds whether to stop the child early. `started` says whether the
+// program has started yet: the wall-clock limit counts from then, so that a
+// sandbox slow to set up on a loaded machine does not eat into it (its setup
+// is bounded by toolWallMs).
+template <class Check, class Started>
+Ending waitFor(pid_t pid, Clock::time_point start, long wallMs, Check check, int checkEveryMs, Started started) {
     Ending ending;
     // Through syscall(): glibc 2.36 declares pidfd_open without C linkage.
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -202,12 +206,20 @@ Ending waitFor(pid_t pid, Clock::time_point start, long wallMs, Check check, int
         reap(pid, ending);
         throw error;
     }
-    const auto deadline = start + std::chrono::milliseconds(wallMs);
+    bool running = started();
+    if (running) start = Clock::now();
+    auto deadline = start + std::chrono::milliseconds(running ? wallMs : toolWallMs);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd ended{pidfd, POLLIN, 0};
-        const int polled = poll(&ended, 1, static_cast<int>(std::clamp<decltype(left)>(left, 0, checkEveryMs)));
+        const int polled = poll(&ended, 1, static_cast<int>(std::clamp<decltype(left)>(left, 0, running ? checkEveryMs : 1)));
         if (polled > 0) break;
+        if (polled == 0 && !running && started()) {
+            running = true;
+            start = Clock::now();
+            deadline = start + std::chrono::milliseconds(wallMs);
+            continue;
+        }
         if (polled == 0 && left <= 0) {
             kill(pid, SIGKILL);
             ending.stoppedAtWallLimit = true;
@@ -232,7 +244,7 @@ Ending waitFor(pid_t pid, Clock::time_point start, long wallMs, Check check, int
 }
 
 Ending waitFor(pid_t pid, Clock::time_point start, long wallMs) {
-    return waitFor(pid, start, wallMs, [] { return false; }, INT_MAX);
+    return waitFor(pid, start, wallMs, [] { return false; }, INT_MAX, [] { return true; });
 }
 
 // posix_spawn and its helpers return an error number instead of setting errno.
@@ -381,7 +393,11 @@ std::vector<std::string> sandboxCommand(const fs::path& bwrap, const Program& pr
         command.insert(command.end(), {"--dev-bind", device, device});
     command.insert(command.end(), {
                                    "--bind", workDir.string(), "/box", "--chdir", "/box",
-                                   "--ro-bind", program.path.string(), "/program"});
+                                   "--ro-bind", program.path.string(), "/program",
+                                   // Its last step before the program starts is to read
+                                   // a byte from the helper: the byte's going marks the
+                                   // program's start.
+                                   "--block-fd", std::to_string(startFd)});
     if (enforcement == Enforcement::perProcess) command.push_back("--as-pid-1");
     command.push_back("--");
     if (!program.interpreter.empty()) command.push_back(program.interpreter);
@@ -404,7 +420,7 @@ struct ResourceLimit {
 // The child's side of a solution run, between fork and exec: only calls
 // that are safe after fork. `joinFds` are the run's cgroup.procs files.
 [[noreturn]] void startRun(char* const* argv, const char* workDir, const std::vector<ResourceLimit>& limits,
-                           const std::vector<int>& joinFds, int errorPipe) {
+                           const std::vector<int>& joinFds, int errorPipe, int startPipe) {
     auto redirect = [](const char* path, int flags, int fd) {
         const int opened = open(path, flags);
         return opened >= 0 && dup2(opened, fd) >= 0;
@@ -414,14 +430,17 @@ struct ResourceLimit {
     for (int fd : joinFds) ready = ready && write(fd, "0", 1) == 1;
     ready = ready && chdir(workDir) == 0 && redirect("/dev/null", O_RDONLY, 0) && redirect("/dev/null", O_WRONLY, 1) &&
             redirect("/dev/null", O_WRONLY, 2);
-    // The run gets its three standard streams and no other open file; the
-    // error pipe closes itself at exec.
-    if (errorPipe > 3) close_range(3, static_cast<unsigned>(errorPipe) - 1, 0);
-    close_range(static_cast<unsigned>(errorPipe) + 1, ~0U, 0);
+    // The run gets its three standard streams, the start pipe at startFd for
+    // bubblewrap, and no other open file; the error pipe closes itself at exec.
+    const int error = fcntl(errorPipe, F_DUPFD_CLOEXEC, startFd + 1);
+    ready = ready && error > startFd && dup2(startPipe, startFd) == startFd;
+    if (error > startFd + 1) close_range(startFd + 1, static_cast<unsigned>(error) - 1, 0);
+    close_range(static_cast<unsigned>(error) + 1, ~0U, 0);
+    errorPipe = error;
     for (const ResourceLimit& limit : limits) ready = ready && setrlimit(limit.resource, &limit.value) == 0;
     if (ready) execv(argv[0], argv);
-    const int error = errno;
-    [[maybe_unused]] const ssize_t written = write(errorPipe, &error, sizeof error);
+    const int failure = errno;
+    [[maybe_unused]] const ssize_t written = write(errorPipe, &failure, sizeof failure);
     _exit(127);
 }
 
@@ -464,12 +483,20 @@ Ending runCommand(std::vector<std::string> command, const fs::path& workDir, con
         }
     }
 
-    Pipe errorPipe;
+    Pipe errorPipe, startPipe;
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid < 0) throw systemError("fork");
-    if (pid == 0) startRun(argv.data(), dir.c_str(), resourceLimits, joinFds, errorPipe.fds[1]);
+    if (pid == 0) startRun(argv.data(), dir.c_str(), resourceLimits, joinFds, errorPipe.fds[1], startPipe.fds[0]);
     errorPipe.closeEnd(1);
+    startPipe.closeEnd(0);
+    // The byte that a sandbox takes when its program starts; without one the
+    // program starts at once.
+    if (sandboxed && write(startPipe.fds[1], "s", 1) != 1) throw systemError("cannot write the start pipe");
+    auto started = [&] {
+        int waiting = 0;
+        return !sandboxed || (ioctl(startPipe.fds[1], FIONREAD, &waiting) == 0 && waiting == 0);
+    };
     int startError = 0;
     ssize_t got;
     while ((got = read(errorPipe.fds[0], &startError, sizeof startError)) < 0 && errno == EINTR) {
@@ -487,7 +514,7 @@ Ending runCommand(std::vector<std::string> command, const fs::path& workDir, con
             if (run.cpuMs() <= cpuLimitMs) return false;
             run.kill();
             return true;
-        }, 20);
+        }, 20, started);
         // Whatever is left goes, and the helper, a subreaper, reaps what it
         // has adopted until the cgroup is empty.
         run.kill();
@@ -504,7 +531,7 @@ Ending runCommand(std::vector<std::string> command, const fs::path& workDir, con
         ending.oomKills = keyedValue(run.memory / "memory.oom_control", "oom_kill");
         ending.forkFailures = keyedValue(run.pids / "pids.events", "max");
     } else {
-        ending = waitFor(pid, start, limits.wallMs);
+        ending = waitFor(pid, start, limits.wallMs, [] { return false; }, INT_MAX, started);
         // Whatever is left in the run's process group goes with it; the
         // helper, a subreaper, has adopted those orphans and waits until
         // they are gone. In the sandbox, the end of its PID namespace has

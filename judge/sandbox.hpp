@@ -113,6 +113,10 @@ struct Program {
     std::string interpreter;  // empty for an executable
 };
 
+// The descriptor on which a sandbox waits for the run helper before its
+// program starts.
+constexpr int startFd = 3;
+
 // The command that starts `program` in the sandbox, with `workDir` as its
 // writable working directory; the program and the interpreter are the only
 // files of the judge's it sees. Without cgroups the program is the first

@@ -66,12 +66,12 @@ int main() {
 )";
 
 struct Misbehaviour {
-    const char* name;
-    const char* body;  // void misbehave() { ... }
-    std::vector<std::string> options;
-    bool everyTest;
-    std::string verdict;  // on the tests it misbehaves on; "ML-not-started" for a program never started
-    const char* reason;   // a regular expression for the reason line, or nullptr for OK
+    const char* name = "";
+    const char* body = "";  // void misbehave() { ... }
+    std::vector<std::string> options = {};
+    bool everyTest = false;
+    std::string verdict = "OK";  // on the tests it misbehaves on; "ML-not-started" for a program never started
+    const char* reason = "";     // a regular expression for the reason line of a cell that is not OK
 };
 
 const Misbehaviour misbehaviours[] = {
