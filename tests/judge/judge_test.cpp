@@ -56,7 +56,9 @@ TEST(Judge, RunsThePackageAndGivesEachSolver100) {
         EXPECT_EQ(column.cells[scoreRow], column.cells[expectedRow]) << name;
     }
     EXPECT_TRUE(std::regex_match(rows[0], std::regex(heading))) << rows[0];
-    if (rows.size() > expectedRow + 1) EXPECT_EQ(rows[expectedRow + 1], "");
+    if (rows.size() > expectedRow + 1) {
+        EXPECT_EQ(rows[expectedRow + 1], "");
+    }
     for (std::size_t row = expectedRow + 2; row < rows.size(); ++row) {
         const std::string name = rows[row].substr(0, rows[row].find(", test "));
         EXPECT_NE(std::find(folder.begin(), folder.end(), name), folder.end()) << rows[row];
