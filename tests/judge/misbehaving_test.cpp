@@ -182,13 +182,6 @@ std::string replaced(std::string text, const std::map<std::string, std::string>&
     return text;
 }
 
-// Every file of a folder with its bytes.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename()] = readFile(entry.path());
-    return files;
-}
-
 // The names of the processes still running under `name`.
 std::vector<std::string> processesNamed(const std::string& name) {
     std::vector<std::string> found;
@@ -235,7 +228,7 @@ TEST_P(JudgeMisbehaving, GetsItsVerdictAndLeavesNoTrace) {
         {"@DATA@", tests.dir.path.string()}, {"@PACKAGE_DATA@", PACKAGE_DATA},
         {"@EVERY_TEST@", case_.everyTest ? "true" : "false"}};
     writeFile(source.path / name, replaced(std::string(prelude) + "void misbehave() {\n" + case_.body + "\n}\n", values));
-    const auto tests_before = snapshot(tests.dir.path), package_before = snapshot(PACKAGE_DATA);
+    const auto tests_before = twinroot_test::readDirectory(tests.dir.path), package_before = twinroot_test::readDirectory(PACKAGE_DATA);
 
     const bool static_ = case_.verdict == "ML-not-started";
     const std::string verdict = static_ ? "ML" : case_.verdict;
@@ -265,8 +258,8 @@ TEST_P(JudgeMisbehaving, GetsItsVerdictAndLeavesNoTrace) {
     EXPECT_TRUE(fs::is_empty(outside.path));
     EXPECT_FALSE(fs::exists("/tmp/twinroot-escape-" + stray));
     EXPECT_FALSE(fs::exists("/escape"));
-    EXPECT_EQ(snapshot(tests.dir.path), tests_before);
-    EXPECT_EQ(snapshot(PACKAGE_DATA), package_before);
+    EXPECT_EQ(twinroot_test::readDirectory(tests.dir.path), tests_before);
+    EXPECT_EQ(twinroot_test::readDirectory(PACKAGE_DATA), package_before);
     EXPECT_FALSE(listener.accepted()) << "the listener accepted a connection";
 }
 
