@@ -12,6 +12,7 @@
 // This file is the command line and the order of work; sandbox.cpp makes the
 // runs, verdict.cpp holds the rules, report.cpp the output.
 
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -86,12 +87,20 @@ struct NamedSolution {
     std::optional<int> expectedScore;
 };
 
+// The cores this process may run on, which CPU affinity (taskset, a
+// container's share) can make fewer than the machine's.
+unsigned coresAvailable() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0) return std::max(1U, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+}
+
 struct Options {
     bool sweep = false;
     bool package = true;
     bool sandbox = true;
     bool cgroups = true;
-    unsigned jobs = std::max(1U, std::thread::hardware_concurrency());
+    unsigned jobs = coresAvailable();
     Limits limits{1000, 0, 256 * mebibyte, true, 64 * mebibyte, processCap};
     fs::path self;  // the judge's own program, the run helper
     fs::path data = TWINROOT_DATA;

@@ -138,11 +138,12 @@ struct RunCgroups {
         if (!fs::exists(unified / "cgroup.kill")) throw std::runtime_error("no cgroup.kill in " + unified.string());
     }
     ~RunCgroups() {
-        // A v1 memory cgroup may stay busy for a moment after its last
-        // process is gone.
+        // A cgroup stays busy for a moment after its last process is gone,
+        // for seconds on a loaded machine: up to 30 s, first every
+        // millisecond, then every 10.
         for (auto dir = dirs.rbegin(); dir != dirs.rend(); ++dir)
-            for (int attempt = 0; rmdir(dir->c_str()) != 0 && errno == EBUSY && attempt < 1000; ++attempt)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int attempt = 0; rmdir(dir->c_str()) != 0 && errno == EBUSY && attempt < 3100; ++attempt)
+                std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 100 ? 1 : 10));
     }
     RunCgroups(const RunCgroups&) = delete;
     RunCgroups& operator=(const RunCgroups&) = delete;
