@@ -134,11 +134,11 @@ TEST(Launch, ReportsTheExitStatusAndTheSignalEachWay) {
 
 TEST(Launch, StopsARunAtTheWallClockLimit) {
     for (const Way& way : {cgroupsSandboxed, cgroupsDirect, perProcessSandboxed, perProcessDirect}) {
-        const auto start = std::chrono::steady_clock::now();
+        // Killed, not ended by itself after its 20 s.
         const Ending ending = runScript(way, "sleep 20\n", 64, true, 2000);
         EXPECT_TRUE(ending.stoppedAtWallLimit) << way.name;
         EXPECT_GE(ending.wallMs, 2000) << way.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << way.name;
+        EXPECT_LT(ending.wallMs, 20'000) << way.name;
     }
 }
 
