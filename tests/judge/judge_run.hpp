@@ -56,10 +56,10 @@ inline RunResult runJudge(const std::vector<std::string>& args, bool ownSession 
     const char* saved = std::getenv("TMPDIR");
     const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
     setenv("TMPDIR", tmp.path.c_str(), 1);
-    std::vector<std::string> sessionArgs{"--wait", JUDGE};
+    std::vector<std::string> sessionArgs{"--wait", JUDGE_PATH};
     sessionArgs.insert(sessionArgs.end(), args.begin(), args.end());
     RunResult result = ownSession ? twinroot_test::runProgram("/usr/bin/setsid", sessionArgs)
-                                  : twinroot_test::runProgram(JUDGE, args);
+                                  : twinroot_test::runProgram(JUDGE_PATH, args);
     if (previous) setenv("TMPDIR", previous->c_str(), 1);
     else unsetenv("TMPDIR");
     EXPECT_TRUE(fs::is_empty(tmp.path)) << "the judge left files behind";

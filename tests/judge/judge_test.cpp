@@ -33,7 +33,7 @@ using namespace judge_run;
 
 namespace {
 
-const std::string solutions = SOLUTIONS;
+const std::string solutions = TEST_SOLUTIONS_DIR;
 
 TEST(Judge, RunsThePackageAndGivesEachSolver100) {
     const RunResult run = runJudge(addressSanitizer ? std::vector<std::string>{"--no-address-limit"}
@@ -71,7 +71,7 @@ TEST(Judge, RunsThePackageAndGivesEachSolver100) {
         label >> number >> group >> n;
         EXPECT_EQ(number, test);
         EXPECT_EQ(group, groups[static_cast<std::size_t>(test - 1)]) << "test " << test;
-        EXPECT_EQ(std::to_string(n) + "\r\n", readFile(fs::path(PACKAGE_DATA) / twoDigits(test))) << "test " << test;
+        EXPECT_EQ(std::to_string(n) + "\r\n", readFile(fs::path(DATA_DIR) / twoDigits(test))) << "test " << test;
     }
     EXPECT_EQ(rows[firstGroupRow].substr(0, 19), "group 1 (tests 1-4)");
     EXPECT_EQ(rows[firstGroupRow + 1].substr(0, 16), "group 2 (test 5)");
@@ -100,17 +100,26 @@ struct BrokenCase {
 };
 
 const BrokenCase brokenCases[] = {
-    {"Good", "good.cpp", {}, {}, {"0", "30", "30", "40"}, "100"},
-    {"WrongAnswerInLastGroup", "wrong_last_group.cpp", {}, {{20, "WA"}}, {"0", "30", "30", "0"}, "60"},
-    {"AbortAndExitStatus", "crash.cpp", {}, {{5, "RE"}, {17, "RE"}}, {"0", "0", "30", "0"}, "30"},
-    {"EndlessLoopAndSleep", "time_limit.cpp", {}, {{6, "TL"}, {7, "TL"}}, {"0", "30", "0", "40"}, "70"},
-    {"HugeOutputFile", "huge_output.cpp", {"--output-limit", "1"}, {{16, "RE"}}, {"0", "30", "30", "0"}, "60"},
-    {"AllocationPastAddressLimit", "memory_hog.cpp", {}, {{14, "ML"}}, {"0", "30", "0", "40"}, "70"},
-    {"PeakMemoryWithoutAddressLimit", "memory_hog.cpp", {"--no-address-limit"}, {{14, "ML"}}, {"0", "30", "0", "40"}, "70"},
-    {"FailuresInExamplesCostNothing", "format.cpp", {}, {{1, "PE"}, {2, "PE"}, {3, "WA"}, {4, "RE"}},
-     {"0", "30", "30", "40"}, "100"},
-    {"RunsInAnEmptyDirectoryUnderTheLimits", "probe.cpp",
-     {"--time-limit", "2", "--memory-limit", "100", "--output-limit", "3"}, {}, {"0", "30", "30", "40"}, "100"},
+    {.name = "Good", .source = "good.cpp", .options = {}, .failures = {}, .groupPoints = {"0", "30", "30", "40"},
+     .score = "100"},
+    {.name = "WrongAnswerInLastGroup", .source = "wrong_last_group.cpp", .options = {}, .failures = {{20, "WA"}},
+     .groupPoints = {"0", "30", "30", "0"}, .score = "60"},
+    {.name = "AbortAndExitStatus", .source = "crash.cpp", .options = {}, .failures = {{5, "RE"}, {17, "RE"}},
+     .groupPoints = {"0", "0", "30", "0"}, .score = "30"},
+    {.name = "EndlessLoopAndSleep", .source = "time_limit.cpp", .options = {}, .failures = {{6, "TL"}, {7, "TL"}},
+     .groupPoints = {"0", "30", "0", "40"}, .score = "70"},
+    {.name = "HugeOutputFile", .source = "huge_output.cpp", .options = {"--output-limit", "1"},
+     .failures = {{16, "RE"}}, .groupPoints = {"0", "30", "30", "0"}, .score = "60"},
+    {.name = "AllocationPastAddressLimit", .source = "memory_hog.cpp", .options = {}, .failures = {{14, "ML"}},
+     .groupPoints = {"0", "30", "0", "40"}, .score = "70"},
+    {.name = "PeakMemoryWithoutAddressLimit", .source = "memory_hog.cpp", .options = {"--no-address-limit"},
+     .failures = {{14, "ML"}}, .groupPoints = {"0", "30", "0", "40"}, .score = "70"},
+    {.name = "FailuresInExamplesCostNothing", .source = "format.cpp", .options = {},
+     .failures = {{1, "PE"}, {2, "PE"}, {3, "WA"}, {4, "RE"}}, .groupPoints = {"0", "30", "30", "40"},
+     .score = "100"},
+    {.name = "RunsInAnEmptyDirectoryUnderTheLimits", .source = "probe.cpp",
+     .options = {"--time-limit", "2", "--memory-limit", "100", "--output-limit", "3"}, .failures = {},
+     .groupPoints = {"0", "30", "30", "40"}, .score = "100"},
 };
 
 void PrintTo(const BrokenCase& broken, std::ostream* out) { *out << broken.name; }
@@ -167,7 +176,7 @@ TEST(Judge, StopsAtATestTheValidatorRejects) {
 TEST(Judge, FeedsTheValuerTheCountThenStatusScoreAndTimePerTest) {
     const NumberedTests tests;
     const RunResult run = runJudge(
-        {"--no-package", "--data", tests.dir.path.string(), "--valuer", VALUER_43, solutions + "/wrong_last_group.cpp"});
+        {"--no-package", "--data", tests.dir.path.string(), "--valuer", VALUER_43_PATH, solutions + "/wrong_last_group.cpp"});
     EXPECT_EQ(run.exitStatus, 1);
     const Column column(run.out, "wrong_last_group.cpp");
     EXPECT_EQ(column.cells[scoreRow], "CF");
@@ -191,7 +200,7 @@ TEST(Judge, FeedsTheValuerTheCountThenStatusScoreAndTimePerTest) {
 TEST(Judge, TakesTheScoreFromTheValuerAndChecksItAgainstTheGroups) {
     const NumberedTests tests;
     const RunResult run = runJudge(
-        {"--no-package", "--data", tests.dir.path.string(), "--valuer", VALUER_100, solutions + "/wrong_last_group.cpp"});
+        {"--no-package", "--data", tests.dir.path.string(), "--valuer", VALUER_100_PATH, solutions + "/wrong_last_group.cpp"});
     EXPECT_EQ(run.exitStatus, 1);
     const Column column(run.out, "wrong_last_group.cpp");
     EXPECT_EQ(column.cells[firstGroupRow + 3], "0");
@@ -201,7 +210,7 @@ TEST(Judge, TakesTheScoreFromTheValuerAndChecksItAgainstTheGroups) {
 
 TEST(Judge, ReportsABrokenCheckerOncePerSolution) {
     const NumberedTests tests;
-    const RunResult run = runJudge({"--no-package", "--data", tests.dir.path.string(), "--checker", VALUER_43,
+    const RunResult run = runJudge({"--no-package", "--data", tests.dir.path.string(), "--checker", VALUER_43_PATH,
                                     solutions + "/good.cpp", solutions + "/crash.cpp"});
     EXPECT_EQ(run.exitStatus, 1);
     expectVerdict(Column(run.out, "good.cpp"), 5, "CF");

@@ -85,12 +85,12 @@ const Misbehaviour misbehaviours[] = {
      .verdict = "OK"},
     {.name = "WritesOutsideItsFolder",
      .body = R"(for (const char* path : {"@OUTSIDE@/escape", "/tmp/twinroot-escape-@STRAY@", "../escape", "/escape",
-                                  "@DATA@/05", "@PACKAGE_DATA@/05"})
+                                  "@DATA@/05", "@DATA_DIR@/05"})
              std::ofstream(path) << "1\r\n";
          answerRight();)",
      .verdict = "OK"},
     {.name = "ReadsTheJudgesFiles",
-     .body = R"(for (const char* path : {"/etc/shadow", "/etc/passwd", "@DATA@/01", "@PACKAGE_DATA@/01", "@OUTSIDE@", "/work",
+     .body = R"(for (const char* path : {"/etc/shadow", "/etc/passwd", "@DATA@/01", "@DATA_DIR@/01", "@OUTSIDE@", "/work",
                                   "/root", "/home", "/tmp", "/sys/fs/cgroup"})
              if (access(path, F_OK) == 0) { answerWrong(std::string("found ") + path); return; }
          answerRight();)",
@@ -225,10 +225,10 @@ TEST_P(JudgeMisbehaving, GetsItsVerdictAndLeavesNoTrace) {
     const std::string name = std::string(case_.name) + ".cpp";
     const std::map<std::string, std::string> values{
         {"@STRAY@", stray}, {"@PORT@", std::to_string(listener.port)}, {"@OUTSIDE@", outside.path.string()},
-        {"@DATA@", tests.dir.path.string()}, {"@PACKAGE_DATA@", PACKAGE_DATA},
+        {"@DATA@", tests.dir.path.string()}, {"@DATA_DIR@", DATA_DIR},
         {"@EVERY_TEST@", case_.everyTest ? "true" : "false"}};
     writeFile(source.path / name, replaced(std::string(prelude) + "void misbehave() {\n" + case_.body + "\n}\n", values));
-    const auto tests_before = twinroot_test::readDirectory(tests.dir.path), package_before = twinroot_test::readDirectory(PACKAGE_DATA);
+    const auto tests_before = twinroot_test::readDirectory(tests.dir.path), package_before = twinroot_test::readDirectory(DATA_DIR);
 
     const bool static_ = case_.verdict == "ML-not-started";
     const std::string verdict = static_ ? "ML" : case_.verdict;
@@ -259,7 +259,7 @@ TEST_P(JudgeMisbehaving, GetsItsVerdictAndLeavesNoTrace) {
     EXPECT_FALSE(fs::exists("/tmp/twinroot-escape-" + stray));
     EXPECT_FALSE(fs::exists("/escape"));
     EXPECT_EQ(twinroot_test::readDirectory(tests.dir.path), tests_before);
-    EXPECT_EQ(twinroot_test::readDirectory(PACKAGE_DATA), package_before);
+    EXPECT_EQ(twinroot_test::readDirectory(DATA_DIR), package_before);
     EXPECT_FALSE(listener.accepted()) << "the listener accepted a connection";
 }
 

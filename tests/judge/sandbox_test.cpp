@@ -62,7 +62,7 @@ TEST(FindCgroups, FindsThisProcesssCgroupsUsableAsRoot) {
 }
 
 TEST(StaticMemory, SumsAnExecutablesLoadedSegments) {
-    const std::optional<rlim_t> judge = staticMemory(JUDGE);
+    const std::optional<rlim_t> judge = staticMemory(JUDGE_PATH);
     ASSERT_TRUE(judge.has_value());
     EXPECT_GT(*judge, rlim_t{4096});
     EXPECT_LT(*judge, 64 * mebibyte);
@@ -96,7 +96,7 @@ Ending runScript(const Way& way, const std::string& script, rlim_t memoryMiB = 6
     const std::vector<std::string> command =
         way.sandboxed ? sandboxCommand("/usr/bin/bwrap", program, workDir, way.enforcement) : directCommand(program);
     const Limits limits{1000, wallMs, memoryMiB * mebibyte, limitAddressSpace, mebibyte, 16};
-    return launch(JUDGE, command, workDir, limits, way.enforcement, way.sandboxed);
+    return launch(JUDGE_PATH, command, workDir, limits, way.enforcement, way.sandboxed);
 }
 
 bool processWithArgument(const std::string& argument) {
@@ -162,9 +162,10 @@ TEST(Launch, CapsTheProcessesWithCgroups) {
 }
 
 TEST(Launch, HoldsTheMemoryOfTheWholeRun) {
-    // Two children of 40 MiB each pass a limit of 64 MiB together.
+    // Two children of 40 MiB each pass a limit of 64 MiB together; each
+    // holds its memory long enough for the other to start on a loaded machine.
     const std::string children =
-        "for i in 1 2; do python3 -c 'import time; x = b\"x\" * (40 << 20); time.sleep(1)' & done; wait\n";
+        "for i in 1 2; do python3 -c 'import time; x = b\"x\" * (40 << 20); time.sleep(3)' & done; wait\n";
     for (const Way& way : {cgroupsSandboxed, cgroupsDirect}) {
         const Ending ending = runScript(way, children);
         EXPECT_GE(ending.oomKills, 1) << way.name;
@@ -199,7 +200,7 @@ TEST(Launch, LeavesNoProcessBehind) {
 TEST(Launch, ThrowsWhenTheProgramCannotStart) {
     const TempDir dir;
     fs::create_directory(dir.path / "run");
-    EXPECT_THROW(launch(JUDGE, {(dir.path / "missing").string()}, dir.path / "run", {1000, 2000, 64 * mebibyte, true, mebibyte, 16},
+    EXPECT_THROW(launch(JUDGE_PATH, {(dir.path / "missing").string()}, dir.path / "run", {1000, 2000, 64 * mebibyte, true, mebibyte, 16},
                         Enforcement::cgroups, false),
                  std::runtime_error);
 }
