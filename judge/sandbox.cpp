@@ -516,13 +516,17 @@ Ending runCommand(std::vector<std::string> command, const fs::path& workDir, con
             run.kill();
             return true;
         }, 20, started);
-        // Whatever is left goes, and the helper, a subreaper, reaps what it
-        // has adopted until the cgroup is empty.
+        // Whatever is left goes, and the helper, a subreaper, reaps every
+        // process of the run it adopts until it has no child left and the
+        // cgroup is empty: a killed process that nobody has reaped yet no
+        // longer shows in cgroup.procs, but it keeps the cgroup from being
+        // removed.
         run.kill();
         const auto giveUp = Clock::now() + std::chrono::seconds(10);
-        while (!run.empty()) {
-            while (waitpid(-1, nullptr, WNOHANG) > 0) {
-            }
+        for (;;) {
+            const pid_t reaped = waitpid(-1, nullptr, WNOHANG);
+            if (reaped > 0) continue;
+            if (reaped < 0 && errno == ECHILD && run.empty()) break;
             if (Clock::now() > giveUp) throw std::runtime_error("the run's processes do not end");
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
