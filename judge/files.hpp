@@ -1,18 +1,30 @@
-// File helpers shared by the judge and the tests: whole files in and out, and
-// a temporary directory that removes itself.
+// Helpers shared by the judge and the tests: whole files in and out, a
+// temporary directory that removes itself, and a number read from a text.
 #pragma once
 
 #include <stdlib.h>
 
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace twinroot {
+
+// The whole text as one number, as std::from_chars reads it, or none.
+template <class Number>
+std::optional<Number> parseNumber(std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
 
 // The whole content of a file; throws when it cannot be read.
 inline std::string readFile(const std::filesystem::path& path) {

@@ -51,14 +51,6 @@ constexpr std::size_t compilerLinesShown = 5;
 
 void onInterrupt(int) { interrupted = true; }
 
-template <class Number>
-std::optional<Number> parseNumber(std::string_view text) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
