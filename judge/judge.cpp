@@ -138,13 +138,16 @@ const Language languages[] = {
     {{".py"}, {}, "/usr/bin/python3", "python3"},
 };
 
-bool isSource(const fs::path& file) {
+// The language of a file by its extension, or none.
+const Language* languageOf(const fs::path& file) {
     const std::string extension = file.extension().string();
     for (const Language& language : languages)
         if (std::find(language.extensions.begin(), language.extensions.end(), extension) != language.extensions.end())
-            return true;
-    return false;
+            return &language;
+    return nullptr;
 }
+
+bool isSource(const fs::path& file) { return languageOf(file) != nullptr; }
 
 // The first line of a solution of the package's own folder:
 // "// Scores N: what it gets wrong", or "# Scores N: ..." for Python.
@@ -161,11 +164,7 @@ std::optional<int> declaredScore(const fs::path& source) {
 // scratch directory first. What stops it is a problem line.
 Solution prepare(const NamedSolution& named, std::size_t index, const Setup& setup, std::vector<std::string>& problems) {
     Solution solution{named.path.filename().string(), {named.path, ""}, named.expectedScore, std::nullopt, std::nullopt};
-    const std::string extension = named.path.extension().string();
-    const Language* language = nullptr;
-    for (const Language& candidate : languages)
-        if (std::find(candidate.extensions.begin(), candidate.extensions.end(), extension) != candidate.extensions.end())
-            language = &candidate;
+    const Language* language = languageOf(named.path);
     auto cannotRun = [&](const std::string& why) {
         problems.push_back(solution.name + ": " + why);
         solution.notRun = checkFailed;
