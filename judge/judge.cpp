@@ -9,8 +9,9 @@
 // each solution for every n instead and reports the failures and the slowest
 // run. Runs go in parallel, one per core.
 //
-// This file is the command line and the order of work; sandbox.cpp makes the
-// runs, verdict.cpp holds the rules, report.cpp the output.
+// This file is the command line and the order of work; worker.cpp makes the
+// runs in the workers' sandboxes, verdict.cpp holds the rules, report.cpp the
+// output.
 
 #include <sched.h>
 #include <signal.h>
@@ -36,8 +37,10 @@
 
 #include "judge/files.hpp"
 #include "judge/report.hpp"
-#include "judge/sandbox.hpp"
+#include "judge/process.hpp"
+#include "judge/supervisor.hpp"
 #include "judge/verdict.hpp"
+#include "judge/worker.hpp"
 
 namespace twinroot {
 namespace {
@@ -46,8 +49,16 @@ constexpr int maxN = 2323;
 constexpr const char* inputName = "twinroot.in";
 constexpr const char* outputName = "twinroot.out";
 constexpr int processCap = 64;
-// The compiler's first lines shown below the table for a compile error.
+// The compiler's first lines shown below the table for a compile error, and
+// the most of its output that is kept.
 constexpr std::size_t compilerLinesShown = 5;
+constexpr std::uint64_t compilerLogBytes = 64 << 10;
+// The compiler runs in the sandbox as a run does, under limits of its own:
+// a source can make it grow (an #include of /dev/zero), run for ever, or
+// write a program of any size.
+constexpr Limits compilerLimits{60'000, 60'000, 2048 * mebibyte, true, 256 * mebibyte, processCap};
+// The exit status of a judge whose sandbox failed twice in a row.
+constexpr int sandboxFailed = 3;
 
 void onInterrupt(int) { interrupted = true; }
 
@@ -60,6 +71,12 @@ struct Test {
     int group;  // 1-based index into testGroups
     int n;
     fs::path input;
+};
+
+// The program a run starts, and the interpreter that reads it, if any.
+struct Program {
+    fs::path path;
+    std::string interpreter;  // empty for an executable
 };
 
 // A solution to run: its program, or why it cannot run (a compile error, a
@@ -94,7 +111,7 @@ struct Options {
     bool cgroups = true;
     unsigned jobs = coresAvailable();
     Limits limits{1000, 0, 256 * mebibyte, true, 64 * mebibyte, processCap};
-    fs::path self;  // the judge's own program, the run helper
+    fs::path self;  // the judge's own program, each worker's supervisor
     fs::path data = TWINROOT_DATA;
     fs::path solutions = TWINROOT_SOLUTIONS;
     fs::path validator = TWINROOT_VALIDATOR;
@@ -104,14 +121,42 @@ struct Options {
     std::vector<NamedSolution> named;
 };
 
-// What every run shares: the options, how runs are made, the scratch folder.
+// What every run shares: the options, the workers (one per job, each with
+// its sandbox), the scratch folder, and the sandbox's failure that stops the
+// judge.
 struct Setup {
     const Options& options;
+    std::vector<std::unique_ptr<Worker>> workers;
     Enforcement enforcement;
-    fs::path bwrap;  // empty without the sandbox
     fs::path scratch;
     std::atomic<unsigned long> nextJob{0};
+    std::mutex failureMutex;
+    std::optional<std::string> sandboxFailure;
 };
+
+// A run in a worker's sandbox, made once more when the sandbox failed; a
+// second failure stops the judge (the runs under way finish first).
+std::optional<RunResult> runInSandbox(Worker& worker, const RunRequest& request, Setup& setup) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return worker.run(request);
+        } catch (const SandboxFailure& failure) {
+            if (attempt == 0) continue;
+            const std::lock_guard lock(setup.failureMutex);
+            if (!setup.sandboxFailure) setup.sandboxFailure = failure.what();
+            interrupted = true;
+            return std::nullopt;
+        }
+    }
+}
+
+// The environment of a run: the sandbox's own, or the judge's without it.
+std::vector<std::string> runEnvironment(const Setup& setup, std::vector<std::string> sandboxed) {
+    if (setup.options.sandbox) return sandboxed;
+    std::vector<std::string> own;
+    for (char** variable = environ; *variable; ++variable) own.emplace_back(*variable);
+    return own;
+}
 
 // The program's file in PATH, if there is one.
 std::optional<fs::path> findInPath(const std::string& name) {
@@ -160,9 +205,27 @@ std::optional<int> declaredScore(const fs::path& source) {
     return score <= 100 ? std::optional<int>(score) : std::nullopt;
 }
 
-// The solution to run for a named file: a source is compiled into the
-// scratch directory first. What stops it is a problem line.
-Solution prepare(const NamedSolution& named, std::size_t index, const Setup& setup, std::vector<std::string>& problems) {
+// The compile error of a compiler run that did not give a program: the
+// limit it met, or its first lines.
+std::string compileError(const std::string& compiler, const RunResult& compiled, Enforcement enforcement) {
+    const Ending& ending = compiled.ending;
+    if (const std::optional<RunStatus> status = runStatus(ending, compilerLimits, enforcement);
+        status && status->status != runTimeError)
+        return compiler + " passed a limit: " + status->reason;
+    if (compiled.folderBytes + mebibyte >= compilerLimits.fileBytes || ending.signal == SIGXFSZ || compiled.taken[0].cut)
+        return compiler + " passed a limit: it wrote " + mebibytes(static_cast<long>(compiled.folderBytes / 1024)) +
+               ", the limit is " + mebibytes(static_cast<long>(compilerLimits.fileBytes / 1024));
+    std::string message = compiler + " " + describe(ending);
+    std::istringstream lines(compiled.taken[1].bytes);
+    std::size_t shown = 0;
+    for (std::string line; shown < compilerLinesShown && std::getline(lines, line); ++shown)
+        message += (shown ? "\n    " : ":\n    ") + line;
+    return message;
+}
+
+// The solution to run for a named file: a source is compiled in the sandbox
+// into the scratch directory first. What stops it is a problem line.
+Solution prepare(const NamedSolution& named, std::size_t index, Setup& setup, std::vector<std::string>& problems) {
     Solution solution{named.path.filename().string(), {named.path, ""}, named.expectedScore, std::nullopt, std::nullopt};
     const Language* language = languageOf(named.path);
     auto cannotRun = [&](const std::string& why) {
@@ -181,23 +244,28 @@ Solution prepare(const NamedSolution& named, std::size_t index, const Setup& set
         if (!compiler)
             return cannotRun(language->compile[0] + " is missing: install the Debian package " + language->debianPackage);
         checkInterrupt();
-        solution.program.path = setup.scratch / ("solution-" + std::to_string(index));
         std::cerr << "compiling " << named.path.string() << '\n';
-        std::vector<std::string> command = language->compile;
-        command.insert(command.end(), {"-o", solution.program.path.string(), named.path.string()});
-        Captured output;
-        const Ending compiled = spawn(command, setup.scratch, {}, compilerWallMs, ProcessGroup::judge, &output);
+        // The source alone, in the run's folder under its own name; the
+        // program and the compiler's messages are taken back from there.
+        const std::string source = named.path.filename().string();
+        RunRequest request{{compiler->string()}, runEnvironment(setup, {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TMPDIR=."}),
+                           {{source, readFile(named.path)}}, {{"solution", compilerLimits.fileBytes}, {"compiler.log", compilerLogBytes}},
+                           "compiler.log", compilerLimits};
+        request.command.insert(request.command.end(), language->compile.begin() + 1, language->compile.end());
+        request.command.insert(request.command.end(), {"-o", "solution", source});
+        const std::optional<RunResult> compiled = runInSandbox(*setup.workers[0], request, setup);
         checkInterrupt();
-        if (compiled.exitStatus != 0) {
-            std::string message = solution.name + ": CE, " + language->compile[0] + " " + describe(compiled);
-            std::istringstream lines(output.err + output.out);
-            std::size_t shown = 0;
-            for (std::string line; shown < compilerLinesShown && std::getline(lines, line); ++shown)
-                message += (shown ? "\n    " : ":\n    ") + line;
-            problems.push_back(message);
+        const std::vector<TakenFile>& taken = compiled->taken;
+        if (compiled->ending.exitStatus != 0 || compiled->ending.oomKills > 0 || taken[0].kind != FileKind::regular ||
+            taken[0].cut) {
+            problems.push_back(solution.name + ": CE, " + compileError(language->compile[0], *compiled, setup.enforcement));
             solution.notRun = compilationError;
             return solution;
         }
+        solution.program.path = setup.scratch / "programs" / ("solution-" + std::to_string(index));
+        writeFile(solution.program.path, taken[0].bytes);
+        fs::permissions(solution.program.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec);
     }
     solution.statically = staticMemoryStatus(staticMemory(solution.program.path), setup.options.limits);
     return solution;
@@ -229,61 +297,46 @@ std::vector<Test> loadTests(const Options& options, const fs::path& scratch) {
     return tests;
 }
 
-// Gives every folder under `dir` back to its owner, so that a run that left
-// its folder unreadable cannot keep it from being removed.
-void makeRemovable(const fs::path& dir) {
-    std::error_code error;
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, error);
-    for (auto entry = fs::recursive_directory_iterator(dir, error); !error && entry != fs::recursive_directory_iterator();
-         entry.increment(error))
-        if (entry->is_directory(error) && !entry->is_symlink(error))
-            fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, error);
-}
-
-// One run of a solution on one input, in a fresh directory that holds only
-// the input file, then the check of its answer. A run that could not be made
-// (its helper killed, say) is RE with the reason, and a problem.
-Verdict judgeRun(const Solution& solution, const fs::path& input, Setup& setup, std::string& problem) {
+// One run of a solution on one input in a worker's sandbox, in a fresh folder
+// that holds only the input file, then the check of its answer, which the
+// judge has taken from the run's folder into a file of its own.
+Verdict judgeRun(const Solution& solution, const fs::path& input, Worker& worker, Setup& setup) {
     if (solution.statically) return {solution.statically->status, 0, 0, 0, solution.statically->reason, false};
     const Options& options = setup.options;
-    const fs::path job = setup.scratch / ("job-" + std::to_string(setup.nextJob++));
-    struct Remove {
-        const fs::path& dir;
-        ~Remove() {
-            makeRemovable(dir);
-            std::error_code ignored;
-            fs::remove_all(dir, ignored);
-        }
-    } remove{job};
-    const fs::path workDir = job / "run";
-    fs::create_directories(workDir);
-    fs::copy_file(input, workDir / inputName);
-    const std::vector<std::string> command = setup.bwrap.empty() ? directCommand(solution.program)
-                                                                 : sandboxCommand(setup.bwrap, solution.program, workDir, setup.enforcement);
-    Ending ending;
-    try {
-        ending = launch(options.self, command, workDir, options.limits, setup.enforcement, !setup.bwrap.empty());
-    } catch (const std::exception& error) {
-        problem = error.what();
-        return {runTimeError, 0, 0, 0, std::string("the run could not be judged: ") + error.what(), false};
-    }
-    makeRemovable(workDir);
+    RunRequest request{{}, runEnvironment(setup, {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "PWD=/box"}),
+                       {{inputName, readFile(input)}}, {{outputName, options.limits.fileBytes}}, "", options.limits};
+    if (!solution.program.interpreter.empty()) request.command.push_back(solution.program.interpreter);
+    request.command.push_back(worker.programPath(solution.program.path));
+    const std::optional<RunResult> result = runInSandbox(worker, request, setup);
+    if (!result) return {runTimeError, 0, 0, 0, "not judged: the sandbox failed", false};
+    const Ending& ending = result->ending;
     Verdict verdict{ok, ending.cpuMs, ending.wallMs, ending.peakKiB, {}};
-    if (const std::optional<RunStatus> status = runStatus(ending, options.limits, setup.enforcement)) {
+    if (const std::optional<RunStatus> status = runStatus(ending, options.limits, worker.enforcement())) {
         verdict.status = status->status;
         verdict.reason = status->reason;
         return verdict;
     }
-    const fs::path output = workDir / outputName;
     // The checker treats a missing file as its own failure; here it is the
-    // solution's, as in the contest system. A link or a folder the run made
-    // is not an answer.
-    if (!fs::is_regular_file(fs::symlink_status(output))) {
+    // solution's, as in the contest system, and so is anything but a
+    // regular file.
+    const TakenFile& answer = result->taken[0];
+    if (answer.kind != FileKind::regular) {
         verdict.status = presentationError;
-        verdict.reason = std::string("no file ") + outputName;
+        verdict.reason = answer.kind == FileKind::missing ? std::string("no file ") + outputName
+                                                          : std::string(outputName) + " is " + describe(answer.kind);
         return verdict;
     }
-    const fs::path report = job / "checker.err";
+    const fs::path job = setup.scratch / ("job-" + std::to_string(setup.nextJob++));
+    fs::create_directory(job);
+    struct Remove {
+        const fs::path& dir;
+        ~Remove() {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } remove{job};
+    const fs::path output = job / outputName, report = job / "checker.err";
+    writeFile(output, answer.bytes);
     const Ending checked = spawn({options.checker.string(), input.string(), output.string()}, job,
                                  {"/dev/null", "/dev/null", report.string()}, toolWallMs);
     const std::string text = firstLine(readFile(report));
@@ -298,37 +351,35 @@ Verdict judgeRun(const Solution& solution, const fs::path& input, Setup& setup, 
     return verdict;
 }
 
-// Runs `count` jobs on `workers` threads; `work(job)` must not throw. Stops
-// taking jobs once interrupted.
+// Runs `count` jobs on `workers` threads; `work(job, thread)` must not
+// throw. Stops taking jobs once interrupted.
 template <class Work>
-void runInParallel(std::size_t count, unsigned workers, Work work) {
+void runInParallel(std::size_t count, std::size_t workers, Work work) {
     std::atomic<std::size_t> next{0};
-    auto loop = [&] {
-        for (std::size_t job; !interrupted && (job = next++) < count;) work(job);
+    auto loop = [&](std::size_t thread) {
+        for (std::size_t job; !interrupted && (job = next++) < count;) work(job, thread);
     };
     // Threads join when they go, also when starting one more fails.
     std::vector<std::jthread> threads;
     try {
-        for (unsigned index = 0; index < std::min<std::size_t>(workers, count); ++index) threads.emplace_back(loop);
+        for (std::size_t index = 0; index < std::min(workers, count); ++index) threads.emplace_back(loop, index);
     } catch (...) {
         next = count;
         throw;
     }
 }
 
-// Every solution's verdicts on `inputs`, in parallel, in solution-major order;
-// the problems of runs that could not be judged are added.
+// Every solution's verdicts on `inputs`, in parallel, in solution-major order.
 std::vector<Verdict> judgeAll(const std::vector<Solution>& solutions, const std::vector<fs::path>& inputs, Setup& setup,
-                              std::vector<std::string>& problems, bool progress) {
+                              bool progress) {
     const std::size_t total = solutions.size() * inputs.size();
     std::vector<Verdict> verdicts(total);
-    std::vector<std::string> runProblems(total);
     std::mutex mutex;
     std::size_t done = 0, shownPercent = 0;
-    runInParallel(total, setup.options.jobs, [&](std::size_t job) {
+    runInParallel(total, setup.workers.size(), [&](std::size_t job, std::size_t thread) {
         const Solution& solution = solutions[job / inputs.size()];
         if (solution.notRun) verdicts[job] = {*solution.notRun, 0, 0, 0, {}, false};
-        else verdicts[job] = judgeRun(solution, inputs[job % inputs.size()], setup, runProblems[job]);
+        else verdicts[job] = judgeRun(solution, inputs[job % inputs.size()], *setup.workers[thread], setup);
         if (!progress) return;
         const std::lock_guard lock(mutex);
         ++done;
@@ -340,8 +391,6 @@ std::vector<Verdict> judgeAll(const std::vector<Solution>& solutions, const std:
     });
     if (progress) std::fprintf(stderr, "\n");
     checkInterrupt();
-    for (std::size_t job = 0; job < total; ++job)
-        if (!runProblems[job].empty()) problems.push_back(solutions[job / inputs.size()].name + ": " + runProblems[job]);
     return verdicts;
 }
 
@@ -382,7 +431,7 @@ void judgeTests(const std::vector<Test>& tests, const std::vector<Solution>& sol
     std::vector<fs::path> inputs;
     for (const Test& test : tests) inputs.push_back(test.input);
     std::vector<std::string>& problems = footer.problems;
-    const std::vector<Verdict> all = judgeAll(solutions, inputs, setup, problems, false);
+    const std::vector<Verdict> all = judgeAll(solutions, inputs, setup, false);
 
     std::vector<std::vector<Cell>> rows(tests.size() + 1);
     rows[0].push_back({"test  group     n"});
@@ -457,7 +506,7 @@ void sweep(const std::vector<Solution>& solutions, Setup& setup, Footer& footer,
         writeFile(inputs.back(), std::to_string(n) + "\r\n");
     }
     std::vector<std::string>& problems = footer.problems;
-    const std::vector<Verdict> verdicts = judgeAll(solutions, inputs, setup, problems, isatty(STDERR_FILENO) != 0);
+    const std::vector<Verdict> verdicts = judgeAll(solutions, inputs, setup, isatty(STDERR_FILENO) != 0);
 
     constexpr std::size_t failuresShown = 10;
     std::vector<std::vector<Cell>> rows{{{"solution"}, {"passed"}, {"slowest run"}}};
@@ -622,25 +671,6 @@ std::vector<NamedSolution> packageSolutions(const fs::path& dir, std::vector<std
     return found;
 }
 
-// The sandbox, tried once: a missing bubblewrap or one that cannot make a
-// sandbox here stops the judge before any run.
-fs::path sandboxProgram(const fs::path& scratch) {
-    const std::optional<fs::path> bwrap = findInPath("bwrap");
-    if (!bwrap)
-        throw std::runtime_error(
-            "bubblewrap is not installed: install the Debian package bubblewrap, or run with --no-sandbox (no isolation)");
-    const fs::path trial = scratch / "trial";
-    fs::create_directory(trial);
-    Captured output;
-    const Ending ending = spawn(sandboxCommand(*bwrap, {"/usr/bin/true", ""}, trial, Enforcement::cgroups), scratch, {}, toolWallMs,
-                                ProcessGroup::own, &output);
-    if (ending.exitStatus != 0)
-        throw std::runtime_error("bubblewrap cannot make a sandbox here (" + firstLine(output.err) +
-                                 "); run with --no-sandbox for no isolation");
-    fs::remove(trial);
-    return *bwrap;
-}
-
 int judgeMain(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     struct sigaction handler {};
@@ -668,15 +698,25 @@ int judgeMain(int argc, char** argv) {
     }
 
     const TempDir scratch("twinroot-judge");
+    fs::create_directory(scratch.path / "programs");
     Footer footer;
-    const bool cgroups = options.cgroups && usableCgroups();
-    Setup setup{options, cgroups ? Enforcement::cgroups : Enforcement::perProcess,
-                options.sandbox ? sandboxProgram(scratch.path) : fs::path(), scratch.path, {}};
+    const CgroupSetup cgroups = options.cgroups ? setUpCgroups() : CgroupSetup{std::nullopt, "--no-cgroups"};
+    Setup setup{options, {}, cgroups.places ? Enforcement::cgroups : Enforcement::perProcess, scratch.path, {}, {}, {}};
     if (!options.sandbox)
         footer.notes.push_back("warning: --no-sandbox: the runs were not isolated and could reach whatever the judge's user can");
-    if (!cgroups)
+    if (!cgroups.places)
         footer.notes.push_back(
-            "note: no cgroups: memory, CPU time and processes were limited per process, not for the whole run");
+            "note: no cgroups: memory, CPU time and processes were limited per process, not for the whole run (" +
+            cgroups.note + ")");
+    // The workers' sandboxes, made before any run: a sandbox that cannot be
+    // made here stops the judge.
+    try {
+        const WorkerSettings settings{options.self, options.sandbox, scratch.path, cgroups.places};
+        for (unsigned index = 0; index < options.jobs; ++index) setup.workers.push_back(std::make_unique<Worker>(settings, index));
+    } catch (const SandboxFailure& failure) {
+        std::cerr << "judge: " << failure.what() << '\n';
+        return sandboxFailed;
+    }
 
     footer.problems = folderProblems;
     std::vector<Solution> solutions;
@@ -686,11 +726,20 @@ int judgeMain(int argc, char** argv) {
             solutions.push_back({name, {path, ""}, 100, std::nullopt, std::nullopt});
     // The tests are validated before any solution is compiled or run.
     const std::vector<Test> tests = options.sweep ? std::vector<Test>{} : loadTests(options, scratch.path);
-    for (const NamedSolution& solution : named)
-        solutions.push_back(prepare(solution, solutions.size(), setup, footer.problems));
     std::vector<SolutionRecord> records;
-    if (options.sweep) sweep(solutions, setup, footer, records);
-    else judgeTests(tests, solutions, setup, footer, records);
+    try {
+        for (const NamedSolution& solution : named)
+            solutions.push_back(prepare(solution, solutions.size(), setup, footer.problems));
+        if (options.sweep) sweep(solutions, setup, footer, records);
+        else judgeTests(tests, solutions, setup, footer, records);
+    } catch (const std::exception&) {
+        if (!setup.sandboxFailure) throw;
+    }
+    if (setup.sandboxFailure) {
+        std::cout.flush();
+        std::cerr << "judge: the sandbox failed twice in a row, no verdict is given: " << *setup.sandboxFailure << '\n';
+        return sandboxFailed;
+    }
     printFooter(footer);
     std::cout.flush();
     if (options.json) writeFile(*options.json, jsonReport(records, footer.problems, footer.notes));
@@ -702,14 +751,9 @@ int judgeMain(int argc, char** argv) {
 
 #ifndef TWINROOT_NO_MAIN
 int main(int argc, char** argv) {
-    // The run helper ends without the exit handlers: it has nothing to clean
-    // up, and under AddressSanitizer the leak check at exit would cost more
-    // than the run it made.
-    if (argc > 1 && argv[1] == twinroot::runOneMode) {
-        const int status = twinroot::runOne(argc, argv);
-        std::cout.flush();
-        _exit(status);
-    }
+    // A worker's supervisor ends without the exit handlers: it has nothing
+    // to clean up, and its rooms are forks of it.
+    if (argc > 1 && argv[1] == twinroot::superviseMode) _exit(twinroot::supervise(argc, argv));
     try {
         return twinroot::judgeMain(argc, argv);
     } catch (const std::exception& error) {

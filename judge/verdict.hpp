@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "judge/sandbox.hpp"
+#include "judge/worker.hpp"
 
 namespace twinroot {
 

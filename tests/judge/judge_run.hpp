@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "judge/files.hpp"
-#include "judge/sandbox.hpp"
+#include "judge/worker.hpp"
 #include "process.hpp"
 #include "support.hpp"
 
