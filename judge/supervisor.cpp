@@ -29,7 +29,8 @@ namespace twinroot {
 MessageWriter encode(const RoomOrder& order) {
     MessageWriter message(MessageKind::run);
     const RunRequest& request = order.request;
-    message.text(order.installName).text(order.installBytes);
+    message.number(static_cast<std::int64_t>(order.installs.size()));
+    for (const BoxFile& program : order.installs) message.text(program.name).text(program.bytes);
     for (const std::vector<std::string>* words : {&request.command, &request.environment}) {
         message.number(static_cast<std::int64_t>(words->size()));
         for (const std::string& word : *words) message.text(word);
@@ -48,8 +49,10 @@ MessageWriter encode(const RoomOrder& order) {
 RoomOrder decodeRoomOrder(MessageReader& message) {
     RoomOrder order;
     RunRequest& request = order.request;
-    order.installName = message.text();
-    order.installBytes = message.text();
+    for (std::int64_t count = message.number(); count > 0; --count) {
+        std::string name = message.text();
+        order.installs.push_back({std::move(name), message.text()});
+    }
     for (std::vector<std::string>* words : {&request.command, &request.environment})
         for (std::int64_t count = message.number(); count > 0; --count) words->push_back(message.text());
     for (std::int64_t count = message.number(); count > 0; --count) {
@@ -134,6 +137,12 @@ void check(bool done, const std::string& what) {
 
 // Where the room's init reports: a pipe to the supervisor.
 int reportFd = -1;
+
+// Set in a room's init without the sandbox when the supervisor tells it to
+// end the run: killing it would not end the run's processes there.
+volatile sig_atomic_t stopping = 0;
+
+void onStop(int) { stopping = 1; }
 
 void sendOrExit(int fd, std::string_view message) {
     if (!sendMessage(fd, message)) _exit(1);
@@ -432,8 +441,14 @@ void endTheRest(bool sandboxed) {
         RoomReport result;
         int status = 0;
         rusage usage{};
-        for (pid_t reaped; (reaped = wait4(-1, &status, 0, &usage)) != program;)
+        for (pid_t reaped; (reaped = wait4(-1, &status, 0, &usage)) != program;) {
+            // Told to end the run, outside a PID namespace of its own.
+            if (reaped < 0 && errno == EINTR && stopping) {
+                endTheRest(sandboxed);
+                _exit(0);
+            }
             check(reaped > 0 || errno == EINTR, "wait4");
+        }
         result.ending.wallMs = (monotonicNanoseconds() - record.time) / 1'000'000;
         setStatus(status, result.ending);
         result.ending.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L +
@@ -466,10 +481,10 @@ void endTheRest(bool sandboxed) {
 // each of its messages once it is whole: a room killed while it writes
 // leaves a message cut short, which goes nowhere.
 void runOne(const RoomOrder& order, bool sandboxed, const std::string& rooms, int joinFds, unsigned serial) {
-    if (!order.installName.empty()) {
-        const std::string path = std::string(programsPath) + "/" + order.installName;
+    for (const BoxFile& program : order.installs) {
+        const std::string path = std::string(programsPath) + "/" + program.name;
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
-        if (fd < 0 || !writeAll(fd, order.installBytes.data(), order.installBytes.size())) fail("cannot install " + path);
+        if (fd < 0 || !writeAll(fd, program.bytes.data(), program.bytes.size())) fail("cannot install " + path);
         close(fd);
     }
     int fromRoom[2];
@@ -486,22 +501,28 @@ void runOne(const RoomOrder& order, bool sandboxed, const std::string& rooms, in
     if (init == 0) {
         close(fromRoom[0]);
         reportFd = fromRoom[1];
+        struct sigaction stop {};
+        stop.sa_handler = onStop;
+        sigaction(SIGTERM, &stop, nullptr);
         room(order, sandboxed, rooms, joinFds, serial);
     }
+    // In the sandbox the room's init is its PID namespace's first process,
+    // whose end ends every process of it.
+    const int stopSignal = sandboxed ? SIGKILL : SIGTERM;
     close(fromRoom[1]);
     std::string pending;
     for (bool open = true; open;) {
         pollfd fds[2] = {{socketFd, POLLIN, 0}, {fromRoom[0], POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
-            kill(init, SIGKILL);
+            kill(init, stopSignal);
             break;
         }
         if (fds[0].revents != 0) {
             const std::optional<std::string> message = receiveMessage(socketFd, 16);
             // The judge is gone, or ends the run: the room's init goes, and
             // with it every process of its PID namespace.
-            if (!message || MessageReader(*message).kind == MessageKind::kill) kill(init, SIGKILL);
+            if (!message || MessageReader(*message).kind == MessageKind::kill) kill(init, stopSignal);
             if (!message) _exit(1);
         }
         if (fds[1].revents == 0) continue;

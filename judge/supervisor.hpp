@@ -28,13 +28,11 @@ namespace twinroot {
 constexpr std::string_view superviseMode = "--supervise";
 constexpr int socketFd = 3, firstJoinFd = 4;
 
-// Everything the supervisor is told for one run: the request, a program to
-// put into /programs first (none when `installName` is empty), and the run's
-// user and group in the sandbox.
+// Everything the supervisor is told for one run: the request, the programs
+// to put into /programs first, and the run's user and group in the sandbox.
 struct RoomOrder {
     RunRequest request;
-    std::string installName;
-    std::string installBytes;
+    std::vector<BoxFile> installs;
     uid_t uid = 0;
     gid_t gid = 0;
 };

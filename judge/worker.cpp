@@ -74,7 +74,7 @@ Worker::Worker(const WorkerSettings& settings_, unsigned index_)
     try {
         if (settings.cgroups)
             cgroup = std::make_unique<WorkerCgroup>(*settings.cgroups,
-                                                    "twinroot-worker-" + std::to_string(getpid()) + "-" + std::to_string(index));
+                                                    "twinroot-worker" + std::to_string(index) + "-" + std::to_string(getpid()));
     } catch (const std::exception& error) {
         throw SandboxFailure(std::string("cannot make a worker's cgroup: ") + error.what());
     }
@@ -185,20 +185,17 @@ std::string Worker::programPath(const fs::path& hostPath) {
 RunResult Worker::run(const RunRequest& request) {
     // A supervisor that failed before is made again first.
     if (pid < 0) start();
-    RoomOrder order{request, {}, {}, 0, 0};
+    RoomOrder order{request, {}, 0, 0};
     // The run's own id: the block's ids after the sandbox's root, one per run
     // in turn; with one id, root's, whose capabilities the run drops.
     if (idMap.count > 1) order.uid = order.gid = 1 + runs % (idMap.count - 1);
     ++runs;
-    for (const std::string& word : request.command)
-        if (const auto program = programs.find(word); program != programs.end() && !installed.contains(word)) {
-            order.installName = fs::path(word).filename().string();
-            order.installBytes = readFile(program->second);
-        }
+    // The programs named since the sandbox was made go in with the run.
+    for (const auto& [path, host] : programs)
+        if (!installed.contains(path)) order.installs.push_back({fs::path(path).filename().string(), readFile(host)});
     if (cgroup) cgroup->prepare(request.limits.memoryBytes, request.limits.processes);
     send(encode(order));
-    if (!order.installName.empty()) installed.insert("/programs/" + order.installName);
-
+    for (const BoxFile& program : order.installs) installed.insert("/programs/" + program.name);
 
     RunResult result;
     Ending& ending = result.ending;

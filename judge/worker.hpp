@@ -111,7 +111,7 @@ public:
     Worker& operator=(const Worker&) = delete;
 
     // The path under which the worker's runs see the program at `hostPath`,
-    // copied into the sandbox's /programs on first use.
+    // copied into the sandbox's /programs with the next run.
     std::string programPath(const fs::path& hostPath);
 
     // Makes one run under its limits and waits for it; throws SandboxFailure

@@ -31,10 +31,9 @@ using twinroot_test::writeFile;
 // once its maker is gone.)
 inline std::vector<std::string> leftoverCgroups() {
     std::vector<std::string> found;
-    const std::optional<twinroot::CgroupPlaces> places =
-        twinroot::findCgroups(readFile("/proc/self/cgroup"), "/sys/fs/cgroup");
+    static const std::optional<twinroot::CgroupPlaces> places = twinroot::setUpCgroups().places;
     if (!places) return found;
-    for (const fs::path& dir : {places->memory, places->pids, places->cpuacct, places->unified}) {
+    for (const fs::path& dir : {places->memory, places->pids, places->cpu}) {
         std::error_code error;
         for (auto entry = fs::directory_iterator(dir, error); !error && entry != fs::directory_iterator(); entry.increment(error))
             if (const std::string name = entry->path().filename().string();
