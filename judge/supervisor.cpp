@@ -118,6 +118,7 @@ constexpr const char* hostProcPath = "/.host-proc";
 // A run's folder holds its input and what it writes; files, not inodes,
 // are what it needs.
 constexpr int boxInodes = 4096;
+constexpr rlim_t boxSlackBytes = 64 << 10;
 
 std::int64_t monotonicNanoseconds() {
     timespec now{};
@@ -311,6 +312,11 @@ struct StartRecord {
         [[maybe_unused]] const bool written = writeAll(report, reinterpret_cast<const char*>(&record), sizeof record);
         _exit(127);
     };
+    // The program gets every signal's default action and none blocked.
+    for (int number = 1; number < NSIG; ++number) signal(number, SIG_DFL);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
     if (setsid() < 0) failAt(Step::session);
     // "0" is the writing process itself; the descriptors were opened by the
     // judge, whose rights the kernel checks.
@@ -386,7 +392,10 @@ void endTheRest(bool sandboxed) {
     std::string folder = boxPath;
     try {
         if (sandboxed) {
-            const std::string options = "size=" + std::to_string(request.limits.fileBytes) + ",nr_inodes=" +
+            // The output limit, and room for the input: one file can reach
+            // the limit, where its size limit stops it, and files together
+            // cannot pass it by more.
+            const std::string options = "size=" + std::to_string(request.limits.fileBytes + boxSlackBytes) + ",nr_inodes=" +
                                         std::to_string(boxInodes) + ",mode=0700,uid=" + std::to_string(order.uid) +
                                         ",gid=" + std::to_string(order.gid);
             check(mount("tmpfs", boxPath, "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0, "mount the run's folder");
@@ -501,6 +510,7 @@ void runOne(const RoomOrder& order, bool sandboxed, const std::string& rooms, in
     if (init == 0) {
         close(fromRoom[0]);
         reportFd = fromRoom[1];
+        prctl(PR_SET_NAME, "twinroot-room");
         struct sigaction stop {};
         stop.sa_handler = onStop;
         sigaction(SIGTERM, &stop, nullptr);
@@ -552,9 +562,11 @@ int supervise(int argc, char** argv) {
     const std::string rooms = argv[3];
     const std::optional<int> joinFds = parseNumber<int>(argv[4]);
     if (!joinFds) return 2;
-    // Its memory is nobody's to read: no core, no ptrace by a run.
+    // Its memory is nobody's to read: no core, no ptrace by a run. It ends
+    // when the judge closes its socket, and with no signal of a terminal's.
     prctl(PR_SET_DUMPABLE, 0);
-    signal(SIGPIPE, SIG_IGN);
+    prctl(PR_SET_NAME, "twinroot-super");
+    for (int number : {SIGPIPE, SIGINT, SIGHUP, SIGTERM, SIGQUIT}) signal(number, SIG_IGN);
     try {
         if (sandboxed) makeSandbox();
         sendOrExit(socketFd, MessageWriter(MessageKind::ready).bytes);

@@ -288,8 +288,8 @@ TEST(Judge, GivesCEWhenASourceDoesNotCompileAndJudgesTheOthers) {
     }
     EXPECT_EQ(broken.cells[scoreRow], "CE");
     EXPECT_EQ(good.cells[scoreRow], "100");
-    const std::string problem = "\n\nbroken.cpp: CE, g++ ended with exit status 1:\n    " + (dir.path / "broken.cpp").string() +
-                                ": In function ";
+    // The source is compiled in the sandbox, in a folder of its own.
+    const std::string problem = "\n\nbroken.cpp: CE, g++ ended with exit status 1:\n    broken.cpp: In function ";
     EXPECT_NE(run.out.find(problem), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("error: expected primary-expression before "), std::string::npos) << run.out;
 }
@@ -397,27 +397,48 @@ TEST(Judge, RunsEachLanguageAndSaysWhyAFileCannotRun) {
     EXPECT_TRUE(run.out.ends_with("\n\nmine.sh: not executable and no known extension\n")) << run.out;
 }
 
-// A PATH with bubblewrap and nothing else: no compiler, no sandbox.
+// A PATH without the compilers.
 TEST(Judge, SaysWhichPackageAMissingToolComesIn) {
     const NumberedTests tests;
     const TempDir bin;
-    fs::create_symlink("/usr/bin/bwrap", bin.path / "bwrap");
     const std::string path = std::getenv("PATH");
     setenv("PATH", bin.path.c_str(), 1);
     const RunResult missingCompiler = runJudge({"--no-package", "--data", tests.dir.path.string(), solutions + "/good.cpp",
                                                 solutions + "/../package_solutions/b_eleven_digits.c"});
-    setenv("PATH", (bin.path / "none").c_str(), 1);
-    const RunResult missingSandbox = runJudge({"--no-package", "--data", tests.dir.path.string(), solutions + "/good.cpp"});
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(missingCompiler.exitStatus, 1);
     EXPECT_EQ(Column(missingCompiler.out, "good.cpp").cells[scoreRow], "-");
     EXPECT_TRUE(missingCompiler.out.ends_with("\n\ngood.cpp: g++ is missing: install the Debian package g++\n"
                                               "b_eleven_digits.c: gcc is missing: install the Debian package gcc\n"))
         << missingCompiler.out;
-    EXPECT_EQ(missingSandbox.exitStatus, 1);
-    EXPECT_EQ(missingSandbox.out, "");
-    EXPECT_EQ(missingSandbox.err, "judge: bubblewrap is not installed: install the Debian package bubblewrap, or run with "
-                                  "--no-sandbox (no isolation)\n");
+}
+
+// A sandbox that cannot be made, or a program that never starts in it, is
+// never a verdict: the judge stops with its own exit status and the cause.
+TEST(Judge, StopsWithoutAVerdictWhenTheSandboxFails) {
+    const NumberedTests tests;
+    const TempDir dir;
+    writeFile(dir.path / "garbage", "not a program\n");
+    fs::permissions(dir.path / "garbage", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const RunResult garbage = runJudge({"--no-package", "--data", tests.dir.path.string(), (dir.path / "garbage").string()});
+    EXPECT_EQ(garbage.exitStatus, 3);
+    EXPECT_EQ(garbage.err, "judge: the sandbox failed twice in a row, no verdict is given: cannot exec /programs/program-0: "
+                           "Exec format error\n");
+    for (const char* verdict : {"RE", "TL", "ML"}) EXPECT_EQ(garbage.out.find(verdict), std::string::npos) << garbage.out;
+    // A user namespace where no PID namespace may be made: every run's room
+    // fails, and a worker cannot make its sandbox where no user namespace
+    // may be made.
+    for (const char* limit : {"max_pid_namespaces", "max_user_namespaces"}) {
+        const RunResult run = twinroot_test::runProgram(
+            "/usr/bin/unshare", {"--user", "--map-root-user", "--", "/bin/sh", "-c",
+                                 std::string("echo 0 > /proc/sys/user/") + limit + " && exec \"$0\" \"$@\"", JUDGE_PATH,
+                                 "--no-package", "--data", tests.dir.path.string(), solutions + "/good.cpp"});
+        EXPECT_EQ(run.exitStatus, 3) << limit << ": " << run.out << run.err;
+        const std::string cause = std::string(limit) == "max_user_namespaces" ? "unshare(CLONE_NEWUSER): No space left on device"
+                                                                              : "clone the run's namespaces: No space left on device";
+        EXPECT_NE(run.err.find(cause), std::string::npos) << limit << ": " << run.err;
+        for (const char* verdict : {"RE", "TL", "ML"}) EXPECT_EQ(run.out.find(verdict), std::string::npos) << run.out;
+    }
 }
 
 TEST(Judge, SaysInTheFooterWhenRunsAreNotSandboxedOrLimitedPerProcess) {
@@ -430,7 +451,8 @@ TEST(Judge, SaysInTheFooterWhenRunsAreNotSandboxedOrLimitedPerProcess) {
     EXPECT_EQ(rows[expectedRow + 1],
               "warning: --no-sandbox: the runs were not isolated and could reach whatever the judge's user can");
     EXPECT_EQ(rows[expectedRow + 2],
-              "note: no cgroups: memory, CPU time and processes were limited per process, not for the whole run");
+              "note: no cgroups: memory, CPU time and processes were limited per process, not for the whole run "
+              "(--no-cgroups)");
 }
 
 // Per-process limits, where no cgroup can be used: the address-space limit

@@ -257,14 +257,15 @@ TEST(Worker, RunsEachRunAsAnIdOfItsOwnThatIsNotRoot) {
     }
 }
 
-// The run's folder is a tmpfs of the output limit's size, the only place it
-// may write.
+// The run's folder is a tmpfs of about the output limit's size, the only
+// place it may write.
 TEST(Worker, BoundsTheRunsFolderAndNothingElseIsWritable) {
     FOR_EACH_WAY(way, test, way.sandboxed) {
         Worker& worker = *test.worker;
         const RunResult filled = runCommand(worker, {probe(worker), "fill"});
         EXPECT_EQ(filled.ending.exitStatus, ENOSPC) << way.name;
-        EXPECT_LE(filled.folderBytes, 4 * mebibyte) << way.name;
+        // The output limit, and 64 KiB for the input.
+        EXPECT_EQ(filled.folderBytes, 4 * mebibyte + (64 << 10)) << way.name;
         EXPECT_EQ(runCommand(worker, {probe(worker), "outside"}).taken[0].bytes,
                   "/x: Read-only file system\n/tmp/y: No such file or directory\n/dev/shm-z: Read-only file system\n"
                   "/programs/z: Read-only file system\n/usr/z: Read-only file system\n")
