@@ -206,17 +206,21 @@ std::optional<int> declaredScore(const fs::path& source) {
 }
 
 // The compile error of a compiler run that did not give a program: the
-// limit it met, or its first lines.
+// limit it met, if any, and its first lines. A compiler whose files passed
+// their limit says so itself, in the kernel's words: a program of its was
+// stopped at the file-size limit, or the folder had no space left.
 std::string compileError(const std::string& compiler, const RunResult& compiled, Enforcement enforcement) {
     const Ending& ending = compiled.ending;
+    const std::string& log = compiled.taken[1].bytes;
+    std::string message = compiler + " " + describe(ending);
     if (const std::optional<RunStatus> status = runStatus(ending, compilerLimits, enforcement);
         status && status->status != runTimeError)
-        return compiler + " passed a limit: " + status->reason;
-    if (compiled.folderBytes + mebibyte >= compilerLimits.fileBytes || ending.signal == SIGXFSZ || compiled.taken[0].cut)
-        return compiler + " passed a limit: it wrote " + mebibytes(static_cast<long>(compiled.folderBytes / 1024)) +
-               ", the limit is " + mebibytes(static_cast<long>(compilerLimits.fileBytes / 1024));
-    std::string message = compiler + " " + describe(ending);
-    std::istringstream lines(compiled.taken[1].bytes);
+        message = compiler + " passed a limit: " + status->reason;
+    else if (compiled.taken[0].cut || ending.signal == SIGXFSZ || log.find(strsignal(SIGXFSZ)) != std::string::npos ||
+             log.find(std::strerror(ENOSPC)) != std::string::npos)
+        message = compiler + " passed a limit: its files reached the limit of " +
+                  mebibytes(static_cast<long>(compilerLimits.fileBytes / 1024));
+    std::istringstream lines(log);
     std::size_t shown = 0;
     for (std::string line; shown < compilerLinesShown && std::getline(lines, line); ++shown)
         message += (shown ? "\n    " : ":\n    ") + line;

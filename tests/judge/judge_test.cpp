@@ -294,6 +294,39 @@ TEST(Judge, GivesCEWhenASourceDoesNotCompileAndJudgesTheOthers) {
     EXPECT_NE(run.out.find("error: expected primary-expression before "), std::string::npos) << run.out;
 }
 
+// The compiler runs in the sandbox under limits of its own: a source that
+// makes it grow or write without end is CE with the limit named, and one
+// that reads the judge's files or the host's finds none.
+TEST(Judge, BoundsTheCompilerAndKeepsItInTheSandbox) {
+    const NumberedTests tests;
+    const TempDir dir;
+    const struct {
+        const char* name;
+        std::string source;
+        const char* problem;  // a regular expression for the problem line and the next
+    } sources[] = {
+        {"zero.cpp", "#include \"/dev/zero\"\nint main() {}\n",
+         "zero\\.cpp: CE, g\\+\\+ passed a limit: killed at the memory limit of 2048 MiB \\(peak 2048 MiB\\):\n"},
+        {"big.cpp", "char big[1 << 30] = {1, 2, 3};\nint main() { return big[5]; }\n",
+         "big\\.cpp: CE, g\\+\\+ passed a limit: its files reached the limit of 256 MiB:\n"},
+        {"passwd.cpp", "#include \"/etc/passwd\"\nint main() {}\n",
+         "passwd\\.cpp: CE, g\\+\\+ ended with exit status 1:\n    passwd\\.cpp:1:10: fatal error: /etc/passwd: No such file"},
+        {"data.cpp", "#include \"" + std::string(DATA_DIR) + "/01\"\nint main() {}\n",
+         "data\\.cpp: CE, g\\+\\+ ended with exit status 1:\n    data\\.cpp:1:10: fatal error: .*/01: No such file"},
+    };
+    std::vector<std::string> args{"--no-package", "--data", tests.dir.path.string()};
+    for (const auto& source : sources) {
+        writeFile(dir.path / source.name, source.source);
+        args.push_back((dir.path / source.name).string());
+    }
+    const RunResult run = runJudge(args);
+    EXPECT_EQ(run.exitStatus, 1);
+    for (const auto& source : sources) {
+        EXPECT_EQ(Column(run.out, source.name).cells[scoreRow], "CE") << source.name;
+        EXPECT_TRUE(std::regex_search(run.out, std::regex(std::string("\n") + source.problem))) << source.name << ":\n" << run.out;
+    }
+}
+
 struct MistakeCase {
     std::vector<std::string> args;
     std::string message;

@@ -34,6 +34,7 @@ using namespace judge_run;
 // which calls misbehave() for n = 5.
 constexpr const char* prelude = R"(#include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -89,6 +90,61 @@ const Misbehaviour misbehaviours[] = {
              std::ofstream(path) << "1\r\n";
          answerRight();)",
      .verdict = "OK"},
+    {.name = "WritesOutsideItsFolderTree",
+     .body = R"(for (const char* path : {"/x", "/tmp/y", "/dev/shm-z", "/programs/z", "/proc/z"})
+             if (const int fd = open(path, O_WRONLY | O_CREAT, 0644); fd >= 0) { answerWrong(std::string("wrote ") + path); return; }
+         answerRight();)",
+     .verdict = "OK"},
+    {.name = "TakesTheDiskPastItsFile",
+     .body = R"(int allocated = 0;
+         for (int file = 0; file < 16; ++file) {
+             const int fd = open(("big" + std::to_string(file)).c_str(), O_WRONLY | O_CREAT, 0644);
+             if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 60 << 20) == 0) ++allocated;
+             close(fd);
+         }
+         if (allocated > 1) answerWrong("allocated " + std::to_string(allocated * 60) + " MiB");
+         else answerRight();)",
+     .verdict = "OK"},
+    {.name = "WritesManyFilesBelowTheLimitEach",
+     .body = R"(static char block[1 << 20];
+         long written = 0;
+         for (int file = 0; file < 16; ++file) {
+             const int fd = open(("big" + std::to_string(file)).c_str(), O_WRONLY | O_CREAT, 0644);
+             for (int mib = 0; mib < 60; ++mib)
+                 if (write(fd, block, sizeof block) == static_cast<ssize_t>(sizeof block)) ++written;
+             close(fd);
+         }
+         for (int file = 0; file < 16; ++file) unlink(("big" + std::to_string(file)).c_str());
+         if (written > 64) answerWrong("wrote " + std::to_string(written) + " MiB");
+         else answerRight();)",
+     .verdict = "OK"},
+    {.name = "LooksForTheHostsPaths",
+     .body = R"(std::string seen;
+         for (const char* file : {"/proc/self/mountinfo", "/proc/self/cmdline", "/proc/1/cmdline", "/proc/self/cgroup"}) {
+             std::ifstream in(file);
+             seen.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+         }
+         char self[4096] = {};
+         if (readlink("/proc/self/exe", self, sizeof self - 1) > 0) seen += self;
+         for (const char* host : {"twinroot-judge", "@OUTSIDE@", "@DATA_DIR@", "/work", "twinroot-worker"})
+             if (seen.find(host) != std::string::npos) { answerWrong(std::string("saw ") + host); return; }
+         answerRight();)",
+     .verdict = "OK"},
+    {.name = "LeavesItsAnswerUnreadable",
+     .body = "answerRight(); chmod(\"twinroot.out\", 0200);",
+     .verdict = "OK"},
+    {.name = "LeavesALinkForItsAnswer",
+     .body = "symlink(\"twinroot.in\", \"twinroot.out\");",
+     .verdict = "PE",
+     .reason = "twinroot.out is a symbolic link"},
+    {.name = "LeavesAFifoForItsAnswer",
+     .body = "mkfifo(\"twinroot.out\", 0644);",
+     .verdict = "PE",
+     .reason = "twinroot.out is a FIFO"},
+    {.name = "LeavesAFolderForItsAnswer",
+     .body = "mkdir(\"twinroot.out\", 0755);",
+     .verdict = "PE",
+     .reason = "twinroot.out is a folder"},
     {.name = "ReadsTheJudgesFiles",
      .body = R"(for (const char* path : {"/etc/shadow", "/etc/passwd", "@DATA@/01", "@DATA_DIR@/01", "@OUTSIDE@", "/work",
                                   "/root", "/home", "/tmp", "/sys/fs/cgroup"})
