@@ -51,3 +51,49 @@ for job in "" "--sweep"; do
             "$(awk -v a="$ms" -v b="$base" 'BEGIN { printf "%.2f", a / b }')"
     done
 done
+
+# The figures the cells show, beside the programs' own: the sweep's CPU time
+# per run of each solver (median and 99th percentile, from --json), the same
+# programs' CPU time by getrusage when started directly in a folder of their
+# own, and the wall times of the same runs when four judges sweep at once.
+"$judge" --sweep --json "$work/one.json" >/dev/null 2>&1 || true
+for run in 1 2 3 4; do "$judge" --sweep --json "$work/four-$run.json" >/dev/null 2>&1 & done
+wait
+python3 - "$work" "$PWD/build/release" <<'PYTHON'
+import json, os, resource, subprocess, sys, tempfile
+work, build = sys.argv[1], sys.argv[2]
+
+def percentile(values, share):
+    values = sorted(values)
+    return values[min(len(values) - 1, int(share * len(values)))]
+
+def runs(path):
+    with open(path) as file:
+        return {solution["name"]: solution["runs"] for solution in json.load(file)["solutions"]}
+
+programs = {"solver": "solver/solver", "solver_shifted": "solver/solver_shifted", "pattern_solver": "pattern_solver/pattern_solver"}
+print("\n| solver | CPU in the cells: median | p99 | its own getrusage: median | p99 |")
+print("|---|---|---|---|---|")
+swept = runs(work + "/one.json")
+for name, path in programs.items():
+    own = []
+    with tempfile.TemporaryDirectory() as folder:
+        for n in range(1, 2324):
+            with open(folder + "/twinroot.in", "w") as file:
+                file.write(f"{n}\r\n")
+            before = resource.getrusage(resource.RUSAGE_CHILDREN)
+            subprocess.run([build + "/" + path], cwd=folder, check=True)
+            after = resource.getrusage(resource.RUSAGE_CHILDREN)
+            own.append((after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime) * 1000)
+    cells = [run["cpu_ms"] for run in swept[name]]
+    print(f"| {name} | {percentile(cells, 0.5)} ms | {percentile(cells, 0.99)} ms | "
+          f"{percentile(own, 0.5):.1f} ms | {percentile(own, 0.99):.1f} ms |")
+
+walls, failed = [], 0
+for run in range(1, 5):
+    for name, results in runs(f"{work}/four-{run}.json").items():
+        walls += [result["wall_ms"] for result in results]
+        failed += sum(result["status"] != "OK" for result in results)
+print(f"\nfour judges sweeping at once: {len(walls)} runs, wall time p50 {percentile(walls, 0.5)} ms, "
+      f"p99 {percentile(walls, 0.99)} ms, max {max(walls)} ms; runs that did not pass: {failed}")
+PYTHON
