@@ -210,15 +210,18 @@ RunResult Worker::run(const RunRequest& request) {
     const auto deadline = started + std::chrono::milliseconds(request.limits.wallMs);
     bool killed = false, reported = false;
     for (;;) {
-        // Every 20 ms the run's CPU time, its memory's peak and the clock.
+        // Every 20 ms the run's CPU time, its memory's peak and the clock,
+        // until the run has ended or has been told to end.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd ready{socket, POLLIN, 0};
-        const int polled = poll(&ready, 1, killed ? 1000 : static_cast<int>(std::clamp<decltype(left)>(left, 0, 20)));
+        const int polled =
+            killed || reported ? 1 : poll(&ready, 1, static_cast<int>(std::clamp<decltype(left)>(left, 0, 20)));
         if (polled < 0 && errno != EINTR) throw SandboxFailure(systemError("poll").what());
         if (polled > 0) {
             MessageReader message(receive(toolWallMs));
             if (message.kind == MessageKind::gone) break;
-            if (message.kind != MessageKind::ended) throw SandboxFailure("the supervisor sent a message out of turn");
+            if (message.kind != MessageKind::ended || reported)
+                throw SandboxFailure("the supervisor sent a message out of turn");
             const RoomReport report = decodeRoomReport(message);
             ending.exitStatus = report.ending.exitStatus;
             ending.signal = report.ending.signal;
@@ -230,7 +233,7 @@ RunResult Worker::run(const RunRequest& request) {
             reported = true;
             continue;
         }
-        if (killed || reported) continue;
+        if (polled < 0) continue;
         if (cgroup) {
             cgroup->sample();
             if (cgroup->cpuMs() > request.limits.cpuMs) {
