@@ -183,6 +183,19 @@ std::string Worker::programPath(const fs::path& hostPath) {
 }
 
 RunResult Worker::run(const RunRequest& request) {
+    try {
+        return runOnce(request);
+    } catch (const SandboxFailure&) {
+        throw;
+    } catch (const std::exception& error) {
+        // The cgroup's files, a program that cannot be read: the judge's
+        // side of the sandbox failed.
+        stop();
+        throw SandboxFailure(error.what());
+    }
+}
+
+RunResult Worker::runOnce(const RunRequest& request) {
     // A supervisor that failed before is made again first.
     if (pid < 0) start();
     RoomOrder order{request, {}, 0, 0};

@@ -124,6 +124,7 @@ public:
 private:
     void start();
     void stop();
+    RunResult runOnce(const RunRequest& request);
     void send(const MessageWriter& message);
     std::string receive(long timeoutMs);
 
