@@ -262,9 +262,12 @@ bool othersBelow(const fs::path& base, const fs::path& own) {
     for (auto entry = fs::directory_iterator(base, error); !error && entry != fs::directory_iterator(); entry.increment(error)) {
         if (!entry->is_directory() || entry->path() == own || entry->path().filename() == leafName) continue;
         const std::string name = entry->path().filename();
-        if (name.starts_with(judgePrefix) && !fs::exists("/proc/" + name.substr(std::string_view(judgePrefix).size())) &&
-            rmdir(entry->path().c_str()) == 0)
-            continue;
+        if (name.starts_with(judgePrefix) && !fs::exists("/proc/" + name.substr(std::string_view(judgePrefix).size()))) {
+            std::error_code ignored;
+            for (const auto& worker : fs::directory_iterator(entry->path(), ignored))
+                if (worker.is_directory()) rmdir(worker.path().c_str());
+            if (rmdir(entry->path().c_str()) == 0) continue;
+        }
         others = true;
     }
     return others;
@@ -377,8 +380,8 @@ WorkerCgroup::WorkerCgroup(const CgroupPlaces& places, const std::string& name)
             // Since Linux 6.12 a write resets memory.peak, for reads through
             // the same descriptor; before, it is the cgroup's lifetime peak.
             peakFd_ = open((memory_ / "memory.peak").c_str(), O_RDWR | O_CLOEXEC);
-            peakResets_ = peakFd_ >= 0;
             if (peakFd_ < 0) peakFd_ = open((memory_ / "memory.peak").c_str(), O_RDONLY | O_CLOEXEC);
+            else peakResets_ = write(peakFd_, "reset\n", 6) == 6;
         }
     } catch (...) {
         release();

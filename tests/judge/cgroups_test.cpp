@@ -144,13 +144,25 @@ TEST(WorkerCgroup, ThrowsNamingThePathAndTheErrorAndLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(dir.path));
 }
 
+// Why this machine gives this user no cgroups, or nothing when it does: it
+// has them and they are the user's (root's, or delegated).
+std::string whyNoCgroups() {
+    const CgroupSetup found = findCgroups(readFile("/proc/self/cgroup"), readFile("/proc/self/mountinfo"), "/");
+    if (!found.places) return "no cgroups here: " + found.note;
+    if (access(found.places->memory.c_str(), W_OK) != 0)
+        return "cgroups here, but not this user's to make: " + found.places->memory.string();
+    return "";
+}
+
 // The machine's own cgroups, set up as the judge sets them up; a test that
-// needs them skips where there are none.
+// needs them skips where there are none, and fails where there are some
+// that the judge cannot set up.
 class RealCgroups : public testing::Test {
 protected:
     void SetUp() override {
+        if (const std::string why = whyNoCgroups(); !why.empty()) GTEST_SKIP() << why;
         setup = setUpCgroups();
-        if (!setup.places) GTEST_SKIP() << "this machine gives the judge no cgroups: " << setup.note;
+        ASSERT_TRUE(setup.places) << setup.note;
         std::cout << "cgroup " << (setup.places->version == CgroupVersion::v1 ? "v1" : "v2") << " at "
                   << setup.places->memory.string() << '\n';
     }
@@ -344,8 +356,9 @@ std::string cgroupOf(pid_t pid) { return readFile("/proc/" + std::to_string(pid)
 TEST(SetUpCgroups, MovesItsCgroupsProcessesIntoALeafAndTheLastJudgeMovesThemBack) {
     const std::string mine = cgroupOf(getpid()), parents = cgroupOf(getppid());
     const CgroupSetup found = findCgroups(mine, readFile("/proc/self/mountinfo"), "/");
-    if (!found.places || found.places->version != CgroupVersion::v2 || !fs::exists(found.places->memory / "cgroup.type"))
-        GTEST_SKIP() << "no cgroup v2 here, or the judge is at the root of the v2 tree, which may hold processes itself";
+    if (const std::string why = whyNoCgroups(); !why.empty()) GTEST_SKIP() << why;
+    if (found.places->version != CgroupVersion::v2 || !fs::exists(found.places->memory / "cgroup.type"))
+        GTEST_SKIP() << "cgroup v1, or the root of the v2 tree, which may hold processes itself";
     const fs::path base = found.places->memory;
     const std::string control = readFile(base / "cgroup.subtree_control");
     const CgroupSetup setup = setUpCgroups();
@@ -381,8 +394,9 @@ TEST(SetUpCgroups, MovesItsCgroupsProcessesIntoALeafAndTheLastJudgeMovesThemBack
 }
 
 TEST(SetUpCgroups, TearsDownWhatItMade) {
+    if (const std::string why = whyNoCgroups(); !why.empty()) GTEST_SKIP() << why;
     const CgroupSetup setup = setUpCgroups();
-    if (!setup.places) GTEST_SKIP() << "this machine gives the judge no cgroups: " << setup.note;
+    ASSERT_TRUE(setup.places) << setup.note;
     for (const fs::path& dir : {setup.places->memory, setup.places->pids, setup.places->cpu}) {
         EXPECT_TRUE(fs::is_directory(dir)) << dir;
         EXPECT_EQ(dir.filename(), "twinroot-judge-" + std::to_string(getpid()));

@@ -83,6 +83,20 @@ inline std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
+// The judge's lines without the footer's notes, which depend on the
+// machine (one without cgroups adds a line), and without the blank line that
+// sets them apart.
+inline std::vector<std::string> linesWithoutNotes(const std::string& text) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines(text)) {
+        if (line.starts_with("note: ") || line.starts_with("warning: ")) continue;
+        if (line.empty() && !kept.empty() && kept.back().empty()) continue;
+        kept.push_back(line);
+    }
+    if (!kept.empty() && kept.back().empty()) kept.pop_back();
+    return kept;
+}
+
 // The table's lines: a heading, 29 test rows, a blank line, four group rows,
 // the score row and the expected-score row.
 constexpr std::size_t firstGroupRow = 31, scoreRow = 35, expectedRow = 36;

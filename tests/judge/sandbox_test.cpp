@@ -83,6 +83,22 @@ constexpr Way cgroupsDirect{"cgroups, no sandbox", Enforcement::cgroups, false};
 constexpr Way perProcessSandboxed{"per process, sandboxed", Enforcement::perProcess, true};
 constexpr Way perProcessDirect{"per process, no sandbox", Enforcement::perProcess, false};
 
+// The run helper's cgroups are the v1 hierarchies', as root; elsewhere the
+// ways with cgroups are left out.
+bool cgroupsHere() {
+    static const bool usable = usableCgroups().has_value();
+    return usable;
+}
+constexpr const char* noCgroups = "no cgroups for the run helper here (the v1 memory, pids and cpuacct hierarchies, as root)";
+
+// Of `ways`, those this machine can run.
+std::vector<Way> here(std::initializer_list<Way> ways) {
+    std::vector<Way> result;
+    for (const Way& way : ways)
+        if (cgroupsHere() || way.enforcement == Enforcement::perProcess) result.push_back(way);
+    return result;
+}
+
 // A shell script run the given way, under 1 s of CPU time, `wallMs` of wall
 // time (by default more than a loaded machine needs), `memoryMiB` and a cap
 // of 16 processes.
@@ -111,7 +127,7 @@ bool processWithArgument(const std::string& argument) {
 }
 
 TEST(Launch, ReportsTheExitStatusAndTheSignalEachWay) {
-    for (const Way& way : {cgroupsSandboxed, cgroupsDirect, perProcessSandboxed, perProcessDirect}) {
+    for (const Way& way : here({cgroupsSandboxed, cgroupsDirect, perProcessSandboxed, perProcessDirect})) {
         const Ending exited = runScript(way, "exit 3\n");
         EXPECT_EQ(exited.exitStatus, 3) << way.name;
         EXPECT_EQ(exited.signal, 0) << way.name;
@@ -133,7 +149,7 @@ TEST(Launch, ReportsTheExitStatusAndTheSignalEachWay) {
 }
 
 TEST(Launch, StopsARunAtTheWallClockLimit) {
-    for (const Way& way : {cgroupsSandboxed, cgroupsDirect, perProcessSandboxed, perProcessDirect}) {
+    for (const Way& way : here({cgroupsSandboxed, cgroupsDirect, perProcessSandboxed, perProcessDirect})) {
         // Killed, not ended by itself after its 20 s.
         const Ending ending = runScript(way, "sleep 20\n", 64, true, 2000);
         EXPECT_TRUE(ending.stoppedAtWallLimit) << way.name;
@@ -143,6 +159,7 @@ TEST(Launch, StopsARunAtTheWallClockLimit) {
 }
 
 TEST(Launch, CountsTheCpuTimeOfEveryProcessWithCgroups) {
+    if (!cgroupsHere()) GTEST_SKIP() << noCgroups;
     const std::string script = "for i in 1 2 3 4; do (while :; do :; done) & done; wait\n";
     for (const Way& way : {cgroupsSandboxed, cgroupsDirect}) {
         const Ending ending = runScript(way, script);
@@ -153,6 +170,7 @@ TEST(Launch, CountsTheCpuTimeOfEveryProcessWithCgroups) {
 }
 
 TEST(Launch, CapsTheProcessesWithCgroups) {
+    if (!cgroupsHere()) GTEST_SKIP() << noCgroups;
     const std::string script = "i=0; while [ $i -lt 40 ]; do sleep 1 & i=$((i+1)); done; wait\n";
     for (const Way& way : {cgroupsSandboxed, cgroupsDirect}) {
         const Ending ending = runScript(way, script);
@@ -166,7 +184,7 @@ TEST(Launch, HoldsTheMemoryOfTheWholeRun) {
     // holds its memory long enough for the other to start on a loaded machine.
     const std::string children =
         "for i in 1 2; do python3 -c 'import time; x = b\"x\" * (40 << 20); time.sleep(3)' & done; wait\n";
-    for (const Way& way : {cgroupsSandboxed, cgroupsDirect}) {
+    for (const Way& way : here({cgroupsSandboxed, cgroupsDirect})) {
         const Ending ending = runScript(way, children);
         EXPECT_GE(ending.oomKills, 1) << way.name;
         EXPECT_GE(ending.peakKiB, 60 * 1024) << way.name;
@@ -191,7 +209,7 @@ TEST(Launch, HoldsTheMemoryOfTheWholeRun) {
 
 TEST(Launch, LeavesNoProcessBehind) {
     const std::string marker = std::to_string(17 + getpid() % 1000) + ".125";
-    for (const Way& way : {cgroupsSandboxed, cgroupsDirect, perProcessSandboxed}) {
+    for (const Way& way : here({cgroupsSandboxed, cgroupsDirect, perProcessSandboxed})) {
         runScript(way, "setsid sleep " + marker + " & sleep 0.2; exit 0\n");
         EXPECT_FALSE(processWithArgument(marker)) << way.name;
     }
