@@ -216,12 +216,12 @@ Ended runInCgroup(WorkerCgroup& worker, const std::function<int(const Hold&)>& b
                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000L};
 }
 
-// Touches `bytes` of fresh memory, which stays charged while it is held.
-char* touch(rlim_t bytes) {
-    char* memory = static_cast<char*>(std::malloc(bytes));
+// Touches `bytes` of fresh memory, which stays charged while it is held;
+// volatile, so that no write is left out.
+void touch(rlim_t bytes) {
+    volatile char* memory = static_cast<char*>(std::malloc(bytes));
     if (memory == nullptr) _exit(122);
     for (rlim_t at = 0; at < bytes; at += 4096) memory[at] = 1;
-    return memory;
 }
 
 void spin(long cpuMs) {
