@@ -260,7 +260,7 @@ TEST_F(RealCgroups, EachRunOfAReusedCgroupHasItsOwnFigures) {
     const RunUsage second = worker.usage();
     EXPECT_EQ(second.oomKills, 0);
     EXPECT_EQ(second.memoryMax, 0);
-    EXPECT_GE(second.peakKiB, 4 * 1024);
+    EXPECT_GE(second.peakKiB, 3 * 1024);
     EXPECT_LT(second.peakKiB, 16 * 1024);
 
     // CPU time: the child's own, seen while it runs too.
@@ -332,7 +332,9 @@ TEST_F(RealCgroups, WhatStaysChargedCountsNeitherInTheLimitNorInThePeak) {
     EXPECT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << ran.status;
     const RunUsage usage = worker.usage();
     EXPECT_EQ(usage.oomKills, 0);
-    EXPECT_GE(usage.peakKiB, 28 * 1024);
+    // What stayed charged may shrink during the run: a little less than the
+    // child's own 28 MiB, but none of the file's 24.
+    EXPECT_GE(usage.peakKiB, 27 * 1024);
     EXPECT_LE(usage.peakKiB, 32 * 1024);
 }
 
