@@ -704,14 +704,21 @@ int judgeMain(int argc, char** argv) {
     const TempDir scratch("twinroot-judge");
     fs::create_directory(scratch.path / "programs");
     Footer footer;
-    const CgroupSetup cgroups = options.cgroups ? setUpCgroups() : CgroupSetup{std::nullopt, "--no-cgroups"};
+    const CgroupSetup cgroups = options.cgroups ? setUpCgroups() : CgroupSetup{std::nullopt, "no cgroups: --no-cgroups"};
+    // Undone once every worker, and with it its cgroup, has gone.
+    struct TearDown {
+        const CgroupSetup& cgroups;
+        ~TearDown() {
+            if (cgroups.places) tearDownCgroups(*cgroups.places);
+        }
+    } tearDown{cgroups};
     Setup setup{options, {}, cgroups.places ? Enforcement::cgroups : Enforcement::perProcess, scratch.path, {}, {}, {}};
     if (!options.sandbox)
         footer.notes.push_back("warning: --no-sandbox: the runs were not isolated and could reach whatever the judge's user can");
     if (!cgroups.places)
         footer.notes.push_back(
             "note: no cgroups: memory, CPU time and processes were limited per process, not for the whole run (" +
-            cgroups.note + ")");
+            cgroups.note.substr(cgroups.note.starts_with("no cgroups: ") ? std::string_view("no cgroups: ").size() : 0) + ")");
     // The workers' sandboxes, made before any run: a sandbox that cannot be
     // made here stops the judge.
     try {

@@ -31,13 +31,14 @@ using twinroot_test::writeFile;
 // once its maker is gone.)
 inline std::vector<std::string> leftoverCgroups() {
     std::vector<std::string> found;
-    static const std::optional<twinroot::CgroupPlaces> places = twinroot::setUpCgroups().places;
+    static const std::optional<twinroot::CgroupPlaces> places =
+        twinroot::findCgroups(readFile("/proc/self/cgroup"), readFile("/proc/self/mountinfo"), "/").places;
     if (!places) return found;
     for (const fs::path& dir : {places->memory, places->pids, places->cpu}) {
         std::error_code error;
         for (auto entry = fs::directory_iterator(dir, error); !error && entry != fs::directory_iterator(); entry.increment(error))
             if (const std::string name = entry->path().filename().string();
-                entry->is_directory() && name.starts_with("twinroot-") &&
+                entry->is_directory() && name.starts_with("twinroot-judge-") &&
                 !fs::exists("/proc/" + name.substr(name.rfind('-') + 1)) && fs::exists(entry->path()))
                 found.push_back(entry->path().string());
     }
@@ -80,6 +81,20 @@ inline std::vector<std::string> lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) result.push_back(line);
     return result;
+}
+
+// The judge's lines without the footer's notes, which depend on the
+// machine (one without cgroups adds a line), and without the blank line that
+// sets them apart.
+inline std::vector<std::string> linesWithoutNotes(const std::string& text) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines(text)) {
+        if (line.starts_with("note: ") || line.starts_with("warning: ")) continue;
+        if (line.empty() && !kept.empty() && kept.back().empty()) continue;
+        kept.push_back(line);
+    }
+    if (!kept.empty() && kept.back().empty()) kept.pop_back();
+    return kept;
 }
 
 // The table's lines: a heading, 29 test rows, a blank line, four group rows,

@@ -40,7 +40,7 @@ TEST(Judge, RunsThePackageAndGivesEachSolver100) {
                                                     : std::vector<std::string>{});
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find('\033'), std::string::npos) << "colour codes while not on a terminal";
-    const std::vector<std::string> rows = lines(run.out);
+    const std::vector<std::string> rows = linesWithoutNotes(run.out);
     ASSERT_GE(rows.size(), expectedRow + 1) << run.out;
     // After the solvers, the package's own wrong solutions, each with the
     // score it declares; below the table only the reasons for their cells.
@@ -134,7 +134,7 @@ TEST_P(JudgeBroken, GetsItsVerdictsGroupPointsAndScore) {
                              solutions + "/" + broken.source + "=" + broken.score});
     const RunResult run = runJudge(args);
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-    const std::vector<std::string> rows = lines(run.out);
+    const std::vector<std::string> rows = linesWithoutNotes(run.out);
     // The table, then a blank line and a reason per cell that is not OK.
     ASSERT_EQ(rows.size(), expectedRow + 1 + (broken.failures.empty() ? 0 : 1 + broken.failures.size())) << run.out;
     EXPECT_EQ(rows[5].substr(0, 17), "   5      2     5");
@@ -223,7 +223,7 @@ TEST(Judge, ReportsABrokenCheckerOncePerSolution) {
 TEST(Judge, SweepsEveryNAndReportsFailuresAndTheSlowestRun) {
     const RunResult run = runJudge({"--sweep", "--no-package", solutions + "/sweep.cpp"});
     EXPECT_EQ(run.exitStatus, 1) << run.err;
-    const std::vector<std::string> rows = lines(run.out);
+    const std::vector<std::string> rows = linesWithoutNotes(run.out);
     ASSERT_EQ(rows.size(), 4U) << run.out;
     EXPECT_EQ(rows[0], "solution   passed     slowest run");
     EXPECT_TRUE(std::regex_match(rows[1], std::regex("sweep\\.cpp  2321/2323  n = [0-9]+, [0-9]+ ms"))) << rows[1];

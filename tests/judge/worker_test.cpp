@@ -67,10 +67,16 @@ constexpr Way ways[] = {{"sandbox, cgroups", true, true},
                         {"no sandbox, cgroups", false, true},
                         {"no sandbox, per process", false, false}};
 
-// This machine's cgroups, once: none when it has no usable ones.
+// This machine's cgroups, set up once as a judge does and undone at the
+// end: none when it has no usable ones.
 const std::optional<CgroupPlaces>& cgroups() {
-    static const std::optional<CgroupPlaces> places = setUpCgroups().places;
-    return places;
+    static const struct Machine {
+        CgroupSetup setup = setUpCgroups();
+        ~Machine() {
+            if (setup.places) tearDownCgroups(*setup.places);
+        }
+    } machine;
+    return machine.setup.places;
 }
 
 // A worker made the given way, with the folders of its runs in a temporary
