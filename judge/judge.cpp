@@ -569,8 +569,9 @@ constexpr const char* usage =
     "  --validator PROGRAM, --checker PROGRAM, --valuer PROGRAM\n"
     "                        use these instead of the package's\n";
 
+// The message may hold words of the command line: it is shown clean.
 [[noreturn]] void usageError(const std::string& message) {
-    std::cerr << "judge: " << message << "\n\n" << usage;
+    std::cerr << "judge: " << printable(message) << "\n\n" << usage;
     std::exit(2);
 }
 
@@ -598,10 +599,10 @@ NamedSolution parseSolution(const std::string& argument) {
     }
     std::error_code error;
     const fs::file_type type = fs::status(solution.path, error).type();
-    if (type == fs::file_type::directory) usageError("a folder, not a solution file: " + printable(solution.path.string()));
+    if (type == fs::file_type::directory) usageError("a folder, not a solution file: " + solution.path.string());
     if (type != fs::file_type::regular) {
         const bool exists = type != fs::file_type::not_found && type != fs::file_type::none;
-        usageError((exists ? "not a regular file: " : "no such file: ") + printable(solution.path.string()));
+        usageError((exists ? "not a regular file: " : "no such file: ") + solution.path.string());
     }
     solution.path = fs::absolute(solution.path);
     return solution;
