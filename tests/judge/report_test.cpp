@@ -98,14 +98,16 @@ const std::string payloadInJson = std::regex_replace(payloadShown, std::regex("\
 
 struct TextCase {
     const char* name;
-    std::string file;    // the solution's file name
-    std::string source;  // its text
-    bool escapingChecker;
+    std::string file;      // the solution's file name and its expected score
+    std::string source;    // its text
+    bool escapingChecker;  // judged with a checker whose reason holds the escape codes
     int exitStatus;
     std::vector<std::string> out, err, json;  // what each must hold, @DIR@ for the solution's folder
 };
 
-const std::string rightAnswer = "#include <fstream>\nint main() { std::ofstream(\"twinroot.out\") << \"132231404958677685950413223140496\\n\"; }\n";
+// Right for every n up to 33.
+const std::string rightAnswer =
+    "#include <fstream>\nint main() { std::ofstream(\"twinroot.out\") << \"132231404958677685950413223140496\\n\"; }\n";
 
 const TextCase textCases[] = {
     {.name = "CompileError",
