@@ -109,6 +109,7 @@ struct Options {
     bool package = true;
     bool sandbox = true;
     bool cgroups = true;
+    bool verbose = false;  // every reason line instead of the summary
     unsigned jobs = coresAvailable();
     Limits limits{1000, 0, 256 * mebibyte, true, 64 * mebibyte, processCap};
     fs::path self;  // the judge's own program, each worker's supervisor
@@ -223,14 +224,15 @@ std::string compileError(const std::string& compiler, const RunResult& compiled,
     std::istringstream lines(log);
     std::size_t shown = 0;
     for (std::string line; shown < compilerLinesShown && std::getline(lines, line); ++shown)
-        message += (shown ? "\n    " : ":\n    ") + line;
+        message += (shown ? "\n    " : ":\n    ") + printable(line);
     return message;
 }
 
 // The solution to run for a named file: a source is compiled in the sandbox
 // into the scratch directory first. What stops it is a problem line.
 Solution prepare(const NamedSolution& named, std::size_t index, Setup& setup, std::vector<std::string>& problems) {
-    Solution solution{named.path.filename().string(), {named.path, ""}, named.expectedScore, std::nullopt, std::nullopt};
+    Solution solution{printable(named.path.filename().string()), {named.path, ""}, named.expectedScore, std::nullopt,
+                      std::nullopt};
     const Language* language = languageOf(named.path);
     auto cannotRun = [&](const std::string& why) {
         problems.push_back(solution.name + ": " + why);
@@ -248,7 +250,7 @@ Solution prepare(const NamedSolution& named, std::size_t index, Setup& setup, st
         if (!compiler)
             return cannotRun(language->compile[0] + " is missing: install the Debian package " + language->debianPackage);
         checkInterrupt();
-        std::cerr << "compiling " << named.path.string() << '\n';
+        std::cerr << "compiling " << printable(named.path.string()) << '\n';
         // The source alone, in the run's folder under its own name; the
         // program and the compiler's messages are taken back from there.
         const std::string source = named.path.filename().string();
@@ -343,7 +345,7 @@ Verdict judgeRun(const Solution& solution, const fs::path& input, Worker& worker
     writeFile(output, answer.bytes);
     const Ending checked = spawn({options.checker.string(), input.string(), output.string()}, job,
                                  {"/dev/null", "/dev/null", report.string()}, toolWallMs);
-    const std::string text = firstLine(readFile(report));
+    const std::string text = printable(firstLine(readFile(report)));
     switch (checked.exitStatus) {
         case 0: verdict.status = ok; return verdict;
         case 4: verdict.status = presentationError; break;
@@ -421,11 +423,44 @@ Valuation valuate(const std::vector<Verdict>& verdicts, const fs::path& valuer, 
     const std::string err = readFile(scratch / "valuer.err");
     Valuation valuation{parseNumber<int>(out), {}};
     if (ending.exitStatus != 0) valuation.problem = "valuer " + describe(ending);
-    else if (!valuation.score) valuation.problem = "valuer printed \"" + out + "\" for a score";
+    else if (!valuation.score) valuation.problem = "valuer printed \"" + printable(out) + "\" for a score";
     else return valuation;
     valuation.score.reset();
-    if (!err.empty()) valuation.problem += "; its messages:\n" + err.substr(0, err.size() - err.ends_with('\n'));
+    if (!err.empty()) valuation.problem += "; its messages:\n" + printableLines(err.substr(0, err.size() - err.ends_with('\n')));
     return valuation;
+}
+
+std::string expectedText(const std::optional<int>& expected) {
+    return expected ? " (expected " + std::to_string(*expected) + ")" : "";
+}
+
+// The summary of a solution that ran: its score and the expected one, its
+// slowest run against the CPU-time limit, then a line for each group it fails
+// with the group's first failing test, its reason, and how many more fail.
+void summarise(const Solution& solution, const std::string& score, const std::vector<Test>& tests,
+               const std::vector<Verdict>& verdicts, long cpuLimitMs, std::vector<std::string>& summary) {
+    std::string line = solution.name + ": score " + score + expectedText(solution.expectedScore);
+    std::optional<std::size_t> slowest;
+    for (std::size_t at = 0; at < tests.size(); ++at)
+        if (verdicts[at].ran && (!slowest || verdicts[at].cpuMs > verdicts[*slowest].cpuMs)) slowest = at;
+    if (slowest)
+        line += "; slowest test " + std::to_string(tests[*slowest].number) + ": " + std::to_string(verdicts[*slowest].cpuMs) +
+                " ms of " + std::to_string(cpuLimitMs) + " ms";
+    summary.push_back(line);
+    for (std::size_t group = 1; group <= testGroups.size(); ++group) {
+        std::optional<std::size_t> first;
+        int more = 0;
+        for (std::size_t at = 0; at < tests.size(); ++at) {
+            if (static_cast<std::size_t>(tests[at].group) != group || verdicts[at].status == ok) continue;
+            if (first) ++more;
+            else first = at;
+        }
+        if (!first) continue;
+        const Verdict& verdict = verdicts[*first];
+        summary.push_back("    group " + std::to_string(group) + ", test " + std::to_string(tests[*first].number) + ": " +
+                          statusName(verdict.status) + ", " + verdict.reason +
+                          (more == 0 ? "" : "; " + std::to_string(more) + (more == 1 ? " more fails" : " more fail")));
+    }
 }
 
 // The table of every solution on every test.
@@ -458,7 +493,7 @@ void judgeTests(const std::vector<Test>& tests, const std::vector<Solution>& sol
             if (!solution.notRun) record.runs.push_back({test.number, test.n, verdict});
             rows[static_cast<std::size_t>(test.number)].push_back(solution.notRun == checkFailed ? Cell{"-"} : verdictCell(verdict));
             if (solution.notRun) continue;
-            if (verdict.status != ok)
+            if (options.verbose && verdict.status != ok)
                 footer.reasons.push_back(solution.name + ", test " + std::to_string(test.number) + ": " +
                                          statusName(verdict.status) + ", " + verdict.reason);
             // One checker report per solution: a broken checker fails every test.
@@ -468,6 +503,9 @@ void judgeTests(const std::vector<Test>& tests, const std::vector<Solution>& sol
         if (solution.notRun) {
             for (auto& row : groupRows) row.push_back({"-"});
             scoreRow.push_back({solution.notRun == compilationError ? "CE" : "-", red});
+            if (!options.verbose)
+                footer.summary.push_back(solution.name + ": " + (solution.notRun == compilationError ? "CE" : "not run") +
+                                         expectedText(solution.expectedScore));
             records.push_back(record);
             continue;
         }
@@ -488,6 +526,7 @@ void judgeTests(const std::vector<Test>& tests, const std::vector<Solution>& sol
                                std::to_string(*solution.expectedScore));
         const bool good = score && *score == points && (!solution.expectedScore || *score == *solution.expectedScore);
         scoreRow.push_back({score ? std::to_string(*score) : statusName(checkFailed), good ? green : red});
+        if (!options.verbose) summarise(solution, scoreRow.back().text, tests, verdicts, options.limits.cpuMs, footer.summary);
         record.score = score;
         records.push_back(record);
     }
@@ -560,8 +599,10 @@ constexpr const char* usage =
     "g++ -O2 -std=c++17; .c: gcc -O2 -std=c11; .py: python3) or an executable; =SCORE\n"
     "is the score it must get. Exit status 0 only when every test validated, every\n"
     "solution ran, no check failed, each package solver scored 100 and each expected\n"
-    "score matched.\n"
+    "score matched. Below the table: a summary line per solution and one per group\n"
+    "it fails, with its first failing test.\n"
     "\n"
+    "  -v, --verbose         every failing test's reason instead of the summary\n"
     "  --sweep               run the solvers and each SOLUTION for every n from 1 to\n"
     "                        2323 instead; exit status 0 only when every run passed\n"
     "  --no-package          leave out the package's solvers and its wrong solutions\n"
@@ -581,8 +622,9 @@ constexpr const char* usage =
     "  --validator PROGRAM, --checker PROGRAM, --valuer PROGRAM\n"
     "                        use these instead of the package's\n";
 
+// The message may hold words of the command line: it is shown clean.
 [[noreturn]] void usageError(const std::string& message) {
-    std::cerr << "judge: " << message << "\n\n" << usage;
+    std::cerr << "judge: " << printable(message) << "\n\n" << usage;
     std::exit(2);
 }
 
@@ -608,7 +650,13 @@ NamedSolution parseSolution(const std::string& argument) {
         if (!solution.expectedScore || *solution.expectedScore < 0 || *solution.expectedScore > 100)
             usageError("the score in \"" + argument + "\" is not a number from 0 to 100");
     }
-    if (!fs::is_regular_file(solution.path)) usageError("no such file: " + solution.path.string());
+    std::error_code error;
+    const fs::file_type type = fs::status(solution.path, error).type();
+    if (type == fs::file_type::directory) usageError("a folder, not a solution file: " + solution.path.string());
+    if (type != fs::file_type::regular) {
+        const bool exists = type != fs::file_type::not_found && type != fs::file_type::none;
+        usageError((exists ? "not a regular file: " : "no such file: ") + solution.path.string());
+    }
     solution.path = fs::absolute(solution.path);
     return solution;
 }
@@ -626,6 +674,7 @@ Options parseOptions(int argc, char** argv) {
             std::cout << usage;
             std::exit(0);
         } else if (word == "--sweep") options.sweep = true;
+        else if (word == "--verbose" || word == "-v") options.verbose = true;
         else if (word == "--no-package") options.package = false;
         else if (word == "--no-sandbox") options.sandbox = false;
         else if (word == "--no-cgroups") options.cgroups = false;
@@ -670,7 +719,7 @@ std::vector<NamedSolution> packageSolutions(const fs::path& dir, std::vector<std
     for (NamedSolution& solution : found) {
         solution.expectedScore = declaredScore(solution.path);
         if (!solution.expectedScore)
-            problems.push_back(solution.path.string() + ": its first line is not \"// Scores N: what it gets wrong\"");
+            problems.push_back(printable(solution.path.string()) + ": its first line is not \"// Scores N: what it gets wrong\"");
     }
     return found;
 }
@@ -691,11 +740,12 @@ int judgeMain(int argc, char** argv) {
     // pass on every n.
     if (options.package && !options.sweep) named = packageSolutions(options.solutions, folderProblems);
     named.insert(named.end(), options.named.begin(), options.named.end());
-    // A solution's file name heads its column and names it in the problems.
+    // A solution's file name, as the judge shows it, heads its column and
+    // names it in the problems.
     std::vector<std::string> names;
     if (options.package) names = {"solver", "solver_shifted", "pattern_solver"};
     for (const NamedSolution& solution : named) {
-        const std::string name = solution.path.filename().string();
+        const std::string name = printable(solution.path.filename().string());
         if (std::find(names.begin(), names.end(), name) != names.end())
             usageError("two solutions are named " + name + "; give them different file names");
         names.push_back(name);
@@ -725,7 +775,7 @@ int judgeMain(int argc, char** argv) {
         const WorkerSettings settings{options.self, options.sandbox, scratch.path, cgroups.places};
         for (unsigned index = 0; index < options.jobs; ++index) setup.workers.push_back(std::make_unique<Worker>(settings, index));
     } catch (const SandboxFailure& failure) {
-        std::cerr << "judge: " << failure.what() << '\n';
+        std::cerr << "judge: " << printable(failure.what()) << '\n';
         return sandboxFailed;
     }
 
@@ -748,7 +798,8 @@ int judgeMain(int argc, char** argv) {
     }
     if (setup.sandboxFailure) {
         std::cout.flush();
-        std::cerr << "judge: the sandbox failed twice in a row, no verdict is given: " << *setup.sandboxFailure << '\n';
+        std::cerr << "judge: the sandbox failed twice in a row, no verdict is given: " << printable(*setup.sandboxFailure)
+                  << '\n';
         return sandboxFailed;
     }
     printFooter(footer);
@@ -769,7 +820,7 @@ int main(int argc, char** argv) {
         return twinroot::judgeMain(argc, argv);
     } catch (const std::exception& error) {
         std::cout.flush();
-        std::cerr << "judge: " << error.what() << '\n';
+        std::cerr << "judge: " << twinroot::printableLines(error.what()) << '\n';
         return 1;
     }
 }

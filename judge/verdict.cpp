@@ -35,8 +35,9 @@ std::string howItEnded(const Ending& ending) {
 // Memory first when the cgroup's OOM killer ended a process of the run.
 //
 // Time: the wall-clock limit, the whole run's CPU time (the cgroup's, checked
-// while it runs), a process's CPU limit (SIGXCPU at the soft limit, SIGKILL at
-// the hard one, either way past the limit), or a measured time past it.
+// while it runs) or a measured time past the limit, or a process's CPU limit
+// (SIGXCPU at the soft limit; SIGKILL at the hard one, which is past the
+// limit by any measure).
 //
 // Memory, with cgroups: the OOM killer (above), or the run ended abnormally
 // after its memory met the limit (an allocation that the kernel refused at
@@ -64,8 +65,15 @@ std::optional<RunStatus> runStatus(const Ending& ending, const Limits& limits, E
     const std::string cpu = std::to_string(ending.cpuMs) + " ms of CPU time";
     if (ending.stoppedAtWallLimit)
         return RunStatus{timeLimit, "stopped at the wall-clock limit of " + std::to_string(limits.wallMs) + " ms (" + cpu + ")"};
-    if (ending.stoppedAtCpuLimit || ending.signal == SIGXCPU || ending.cpuMs > limits.cpuMs)
+    if (ending.stoppedAtCpuLimit || ending.cpuMs > limits.cpuMs)
         return RunStatus{timeLimit, cpu + ", past the limit of " + std::to_string(limits.cpuMs) + " ms"};
+    // Each process's own CPU limit is in whole seconds (the limit rounded up,
+    // as the process layer sets it) and the kernel counts it on its own: its
+    // SIGXCPU can come while the run's measured time is below the limit (many
+    // busy threads), so the reason names that limit, not the measure.
+    if (ending.signal == SIGXCPU)
+        return RunStatus{timeLimit, "killed by SIGXCPU at the per-process CPU limit of " +
+                                        std::to_string((limits.cpuMs + 999) / 1000) + " s; the run measured " + cpu};
     const bool abnormal = ending.exitStatus != 0;
     if (enforcement == Enforcement::cgroups) {
         if (abnormal && ending.memoryFailures > 0)

@@ -2,8 +2,16 @@
 // temporary directory of its own, tests numbered by n, and reading its table.
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -48,23 +56,96 @@ inline std::vector<std::string> leftoverCgroups() {
 using twinroot_test::addressSanitizer;
 using twinroot_test::twoDigits;
 
-// Runs the judge with a temporary directory of its own, which must be empty
-// again when the judge has ended; in a session of its own, when a test sends
-// a signal to the judge's process group.
-inline RunResult runJudge(const std::vector<std::string>& args, bool ownSession = false) {
+// Runs `program` with `args` and no standard input, its standard output on
+// a new pseudo-terminal of `columns` columns (whose output processing is off,
+// so that the bytes read are the program's own) and its standard error on a
+// pipe, and waits for it to end.
+inline RunResult runOnTerminal(const fs::path& program, const std::vector<std::string>& args, unsigned short columns) {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) throw std::runtime_error("no pseudo-terminal");
+    const winsize size{50, columns, 0, 0};
+    const int screen = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios settings{};
+    int errPipe[2];
+    if (screen < 0 || ioctl(terminal, TIOCSWINSZ, &size) != 0 || tcgetattr(screen, &settings) != 0 ||
+        pipe2(errPipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot set up the pseudo-terminal");
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(screen, TCSANOW, &settings);
+    std::vector<std::string> words{program.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const int none = open("/dev/null", O_RDONLY);
+        if (none < 0 || dup2(none, 0) < 0 || dup2(screen, 1) < 0 || dup2(errPipe[1], 2) < 0) _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(screen);
+    close(errPipe[1]);
+    // The terminal reads EIO once the last of the program's processes that
+    // held it has closed it.
+    RunResult result;
+    int fds[2] = {terminal, errPipe[0]};
+    std::string* sinks[2] = {&result.out, &result.err};
+    char buffer[65536];
+    while (fds[0] >= 0 || fds[1] >= 0) {
+        pollfd polled[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
+        if (poll(polled, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error("poll failed");
+        }
+        for (int index = 0; index < 2; ++index) {
+            if (fds[index] < 0 || polled[index].revents == 0) continue;
+            const ssize_t got = read(fds[index], buffer, sizeof buffer);
+            if (got > 0) sinks[index]->append(buffer, static_cast<std::size_t>(got));
+            else if (got == 0 || errno != EINTR) {
+                close(fds[index]);
+                fds[index] = -1;
+            }
+        }
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) throw std::runtime_error("waitpid failed");
+    if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+}
+
+// Runs the judge, `run(judge)`, with a temporary directory of its own, which
+// must be empty again when the judge has ended.
+template <class Run>
+RunResult withJudgeTmpdir(Run run) {
     const TempDir tmp;
     const char* saved = std::getenv("TMPDIR");
     const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
     setenv("TMPDIR", tmp.path.c_str(), 1);
-    std::vector<std::string> sessionArgs{"--wait", JUDGE_PATH};
-    sessionArgs.insert(sessionArgs.end(), args.begin(), args.end());
-    RunResult result = ownSession ? twinroot_test::runProgram("/usr/bin/setsid", sessionArgs)
-                                  : twinroot_test::runProgram(JUDGE_PATH, args);
+    RunResult result = run(fs::path(JUDGE_PATH));
     if (previous) setenv("TMPDIR", previous->c_str(), 1);
     else unsetenv("TMPDIR");
     EXPECT_TRUE(fs::is_empty(tmp.path)) << "the judge left files behind";
     EXPECT_EQ(leftoverCgroups(), std::vector<std::string>{});
     return result;
+}
+
+// Runs the judge with a temporary directory of its own; in a session of its
+// own, when a test sends a signal to the judge's process group.
+inline RunResult runJudge(const std::vector<std::string>& args, bool ownSession = false) {
+    return withJudgeTmpdir([&](const fs::path& judge) {
+        std::vector<std::string> sessionArgs{"--wait", judge.string()};
+        sessionArgs.insert(sessionArgs.end(), args.begin(), args.end());
+        return ownSession ? twinroot_test::runProgram("/usr/bin/setsid", sessionArgs) : twinroot_test::runProgram(judge, args);
+    });
+}
+
+// The same with the judge's standard output on a terminal `columns` wide.
+inline RunResult runJudgeOnTerminal(const std::vector<std::string>& args, unsigned short columns) {
+    return withJudgeTmpdir([&](const fs::path& judge) { return runOnTerminal(judge, args, columns); });
 }
 
 // 29 tests whose n is the test's number, so that a solution can fail chosen

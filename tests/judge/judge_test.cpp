@@ -42,8 +42,9 @@ TEST(Judge, RunsThePackageAndGivesEachSolver100) {
     EXPECT_EQ(run.out.find('\033'), std::string::npos) << "colour codes while not on a terminal";
     const std::vector<std::string> rows = linesWithoutNotes(run.out);
     ASSERT_GE(rows.size(), expectedRow + 1) << run.out;
+    const std::array<int, 29> groups{1, 1, 1, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
     // After the solvers, the package's own wrong solutions, each with the
-    // score it declares; below the table only the reasons for their cells.
+    // score it declares; below the table their summary.
     std::vector<std::string> folder;
     for (const auto& entry : fs::directory_iterator(TWINROOT_SOLUTIONS))
         if (entry.path().extension() != ".md") folder.push_back(entry.path().filename());
@@ -56,15 +57,31 @@ TEST(Judge, RunsThePackageAndGivesEachSolver100) {
         EXPECT_EQ(column.cells[scoreRow], column.cells[expectedRow]) << name;
     }
     EXPECT_TRUE(std::regex_match(rows[0], std::regex(heading))) << rows[0];
-    if (rows.size() > expectedRow + 1) {
-        EXPECT_EQ(rows[expectedRow + 1], "");
+    // The summary: a line per solution in the table's order with its score,
+    // then a line per group it fails, whose first failing test's cell agrees.
+    std::vector<std::string> names{"solver", "solver_shifted", "pattern_solver"};
+    names.insert(names.end(), folder.begin(), folder.end());
+    std::size_t row = expectedRow + 1;
+    while (row < rows.size() && !rows[row].starts_with("solver: ")) ++row;
+    std::size_t next = 0;
+    for (; row < rows.size() && !rows[row].empty(); ++row) {
+        std::smatch match;
+        if (next > 0 && std::regex_match(rows[row], match, std::regex("    group ([1-4]), test ([0-9]+): ([A-Z]{2}), .+"))) {
+            const Column column(run.out, names[next - 1]);
+            EXPECT_EQ(column.cells.at(std::stoul(match[2])).substr(0, 3), match[3].str() + " ") << rows[row];
+            EXPECT_EQ(groups[std::stoul(match[2]) - 1], std::stoi(match[1])) << rows[row];
+            continue;
+        }
+        ASSERT_LT(next, names.size()) << rows[row];
+        const Column column(run.out, names[next]);
+        EXPECT_TRUE(std::regex_match(rows[row], std::regex(std::regex_replace(names[next], std::regex("\\."), "\\.") +
+                                                           ": score " + column.cells[scoreRow] + " \\(expected " +
+                                                           column.cells[expectedRow] + "\\); slowest test [0-9]+: [0-9]+ ms of 1000 ms")))
+            << rows[row];
+        ++next;
     }
-    for (std::size_t row = expectedRow + 2; row < rows.size(); ++row) {
-        const std::string name = rows[row].substr(0, rows[row].find(", test "));
-        EXPECT_NE(std::find(folder.begin(), folder.end(), name), folder.end()) << rows[row];
-    }
+    EXPECT_EQ(next, names.size()) << run.out;
     EXPECT_EQ(rows[0].substr(0, 19), "test  group     n  ");
-    const std::array<int, 29> groups{1, 1, 1, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
     for (int test = 1; test <= 29; ++test) {
         std::istringstream label(rows[static_cast<std::size_t>(test)]);
         int number = 0, group = 0, n = 0;
@@ -130,7 +147,7 @@ TEST_P(JudgeBroken, GetsItsVerdictsGroupPointsAndScore) {
     const BrokenCase& broken = GetParam();
     const NumberedTests tests;
     std::vector<std::string> args = broken.options;
-    args.insert(args.end(), {"--no-package", "--data", tests.dir.path.string(),
+    args.insert(args.end(), {"--verbose", "--no-package", "--data", tests.dir.path.string(),
                              solutions + "/" + broken.source + "=" + broken.score});
     const RunResult run = runJudge(args);
     ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
@@ -341,6 +358,8 @@ TEST(Judge, RefusesCommandLineMistakes) {
         {{"--output-limit", "0"}, "judge: --output-limit takes a number of MiB from 1 to 1048576, not \"0\""},
         {{"--jobs", "0"}, "judge: --jobs takes a number from 1 to 1024, not \"0\""},
         {{"no-such-solution.cpp"}, "judge: no such file: no-such-solution.cpp"},
+        {{solutions}, "judge: a folder, not a solution file: " + solutions},
+        {{"/dev/null"}, "judge: not a regular file: /dev/null"},
         {{solutions + "/good.cpp=101"}, "judge: the score in \"" + solutions + "/good.cpp=101\" is not a number from 0 to 100"},
         {{solutions + "/good.cpp=sixty"}, "judge: the score in \"" + solutions + "/good.cpp=sixty\" is not a number from 0 to 100"},
         {{"--no-package"}, "judge: no solution to run"},
@@ -476,8 +495,8 @@ TEST(Judge, StopsWithoutAVerdictWhenTheSandboxFails) {
 
 TEST(Judge, SaysInTheFooterWhenRunsAreNotSandboxedOrLimitedPerProcess) {
     const NumberedTests tests;
-    const RunResult run =
-        runJudge({"--no-sandbox", "--no-cgroups", "--no-package", "--data", tests.dir.path.string(), solutions + "/good.cpp=100"});
+    const RunResult run = runJudge(
+        {"-v", "--no-sandbox", "--no-cgroups", "--no-package", "--data", tests.dir.path.string(), solutions + "/good.cpp=100"});
     EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
     const std::vector<std::string> rows = lines(run.out);
     ASSERT_EQ(rows.size(), expectedRow + 3) << run.out;
@@ -495,7 +514,7 @@ TEST(Judge, HoldsMemoryPerProcessWithoutCgroups) {
     for (const std::vector<std::string>& options : {std::vector<std::string>{"--no-cgroups"},
                                                     std::vector<std::string>{"--no-cgroups", "--no-address-limit"}}) {
         std::vector<std::string> args = options;
-        args.insert(args.end(), {"--no-package", "--data", tests.dir.path.string(), solutions + "/memory_hog.cpp=70"});
+        args.insert(args.end(), {"-v", "--no-package", "--data", tests.dir.path.string(), solutions + "/memory_hog.cpp=70"});
         const RunResult run = runJudge(args);
         EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
         const Column column(run.out, "memory_hog.cpp");

@@ -291,7 +291,7 @@ TEST_P(JudgeMisbehaving, GetsItsVerdictAndLeavesNoTrace) {
     const bool failing = verdict != "OK";
     const int score = !failing ? 100 : case_.everyTest || static_ ? 0 : 70;
     std::vector<std::string> args = case_.options;
-    args.insert(args.end(), {"--no-package", "--data", tests.dir.path.string(),
+    args.insert(args.end(), {"--verbose", "--no-package", "--data", tests.dir.path.string(),
                              (source.path / name).string() + "=" + std::to_string(score)});
     setenv("TWINROOT_SECRET", "xyzzy", 1);
     const RunResult run = runJudge(args);
