@@ -195,6 +195,25 @@ const Language* languageOf(const fs::path& file) {
 
 bool isSource(const fs::path& file) { return languageOf(file) != nullptr; }
 
+// Why an executable file without a known extension cannot start in the
+// sandbox, if it cannot: a program for this machine (its ELF class, byte
+// order and machine are the judge's own), or a script whose #! interpreter
+// is a program of the system's, which the sandbox has.
+std::optional<std::string> cannotStart(const fs::path& file) {
+    const std::string head = readFile(file).substr(0, 256), self = readFile("/proc/self/exe").substr(0, 20);
+    if (head.starts_with("\177ELF"))
+        return head.size() >= 20 && head.substr(4, 2) == self.substr(4, 2) && head.substr(18, 2) == self.substr(18, 2)
+                   ? std::nullopt
+                   : std::optional<std::string>("a program for another machine");
+    if (!head.starts_with("#!")) return "neither a program nor a script with a #! line";
+    const std::size_t start = head.find_first_not_of(" \t", 2);
+    const std::string interpreter = start == std::string::npos ? "" : head.substr(start, head.find_first_of(" \t\r\n", start) - start);
+    if (!interpreter.starts_with("/usr/") && !interpreter.starts_with("/bin/"))
+        return "its #! interpreter \"" + interpreter + "\" is not under /usr or /bin";
+    if (access(interpreter.c_str(), X_OK) != 0) return "its #! interpreter " + interpreter + " is missing";
+    return std::nullopt;
+}
+
 // The first line of a solution of the package's own folder:
 // "// Scores N: what it gets wrong", or "# Scores N: ..." for Python.
 std::optional<int> declaredScore(const fs::path& source) {
@@ -241,6 +260,7 @@ Solution prepare(const NamedSolution& named, std::size_t index, Setup& setup, st
     };
     if (!language) {
         if (access(named.path.c_str(), X_OK) != 0) return cannotRun("not executable and no known extension");
+        if (const std::optional<std::string> why = cannotStart(named.path)) return cannotRun(printable(*why));
     } else if (!language->interpreter.empty()) {
         if (access(language->interpreter.c_str(), X_OK) != 0)
             return cannotRun(language->interpreter + " is missing: install the Debian package " + language->debianPackage);

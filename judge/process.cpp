@@ -48,20 +48,6 @@ void setStatus(int waitStatus, Ending& ending) {
     if (WIFSIGNALED(waitStatus)) ending.signal = WTERMSIG(waitStatus);
 }
 
-Pipe::Pipe() {
-    if (pipe2(fds, O_CLOEXEC) != 0) throw systemError("pipe2");
-}
-
-Pipe::~Pipe() {
-    for (int fd : fds)
-        if (fd >= 0) close(fd);
-}
-
-void Pipe::closeEnd(int end) {
-    close(fds[end]);
-    fds[end] = -1;
-}
-
 namespace {
 
 void reap(pid_t pid, Ending& ending) {
@@ -148,30 +134,9 @@ std::vector<char*> argvOf(std::vector<std::string>& words) {
     return argv;
 }
 
-// Reads both pipes to their end; the writer is bounded by its wall limit.
-void collect(int outFd, int errFd, Captured& captured) {
-    std::array<std::pair<int, std::string*>, 2> sources{{{outFd, &captured.out}, {errFd, &captured.err}}};
-    char buffer[4096];
-    while (sources[0].first >= 0 || sources[1].first >= 0) {
-        pollfd fds[2] = {{sources[0].first, POLLIN, 0}, {sources[1].first, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            throw systemError("poll");
-        }
-        for (std::size_t index = 0; index < 2; ++index) {
-            auto& [fd, sink] = sources[index];
-            if (fd < 0 || fds[index].revents == 0) continue;
-            const ssize_t got = read(fd, buffer, sizeof buffer);
-            if (got > 0) sink->append(buffer, static_cast<std::size_t>(got));
-            else if (got == 0 || errno != EINTR) fd = -1;
-        }
-    }
-}
-
 }  // namespace
 
-Ending spawn(std::vector<std::string> command, const fs::path& workDir, const Streams& streams, long wallMs,
-             Captured* captured) {
+Ending spawn(std::vector<std::string> command, const fs::path& workDir, const Streams& streams, long wallMs) {
     std::vector<char*> argv = argvOf(command);
     const std::string dir = workDir.string();
     SpawnActions actions;
@@ -179,16 +144,9 @@ Ending spawn(std::vector<std::string> command, const fs::path& workDir, const St
     const std::array<std::pair<const std::string*, int>, 3> redirections{{{&streams.in, O_RDONLY},
                                                                          {&streams.out, O_WRONLY | O_CREAT | O_TRUNC},
                                                                          {&streams.err, O_WRONLY | O_CREAT | O_TRUNC}}};
-    std::optional<Pipe> outPipe, errPipe;
-    if (captured) {
-        outPipe.emplace();
-        errPipe.emplace();
-        checkSpawnCall(posix_spawn_file_actions_adddup2(&actions.value, outPipe->fds[1], 1), "posix_spawn_file_actions_adddup2");
-        checkSpawnCall(posix_spawn_file_actions_adddup2(&actions.value, errPipe->fds[1], 2), "posix_spawn_file_actions_adddup2");
-    }
     for (int fd = 0; fd < 3; ++fd) {
         const auto& [path, flags] = redirections[static_cast<std::size_t>(fd)];
-        if (!path->empty() && (fd == 0 || !captured))
+        if (!path->empty())
             checkSpawnCall(posix_spawn_file_actions_addopen(&actions.value, fd, path->c_str(), flags, 0644),
                            "posix_spawn_file_actions_addopen");
     }
@@ -198,18 +156,6 @@ Ending spawn(std::vector<std::string> command, const fs::path& workDir, const St
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, argv[0], &actions.value, &attributes.value, argv.data(), environ);
     if (error != 0) throw std::runtime_error("cannot start " + command[0] + ": " + std::strerror(error));
-    if (captured) {
-        outPipe->closeEnd(1);
-        errPipe->closeEnd(1);
-        try {
-            collect(outPipe->fds[0], errPipe->fds[0], *captured);
-        } catch (...) {
-            kill(pid, SIGKILL);
-            Ending ignored;
-            reap(pid, ignored);
-            throw;
-        }
-    }
     return waitFor(pid, start, wallMs);
 }
 

@@ -66,29 +66,14 @@ struct Streams {
 
 // Starts a trusted program with posix_spawn, in a process group of its own
 // (Ctrl-C reaches the judge, which lets the runs under way finish), and
-// waits for it, killing it after `wallMs`; throws when it cannot start. With
-// `captured`, its standard output and error are collected there instead.
-struct Captured {
-    std::string out, err;
-};
-Ending spawn(std::vector<std::string> command, const fs::path& workDir, const Streams& streams, long wallMs,
-             Captured* captured = nullptr);
+// waits for it, killing it after `wallMs`; throws when it cannot start.
+Ending spawn(std::vector<std::string> command, const fs::path& workDir, const Streams& streams, long wallMs);
 
 // Starts `program` with `argv` in a process group of its own, with an empty
 // environment and exactly the descriptors of `fds` (the judge's descriptor,
 // the number it gets in the program); returns its process id or throws.
 pid_t startProgram(const fs::path& program, const std::vector<std::string>& argv,
                    const std::vector<std::pair<int, int>>& fds);
-
-// Both ends of a pipe, close-on-exec, closed when the object goes.
-struct Pipe {
-    int fds[2]{-1, -1};
-    Pipe();
-    ~Pipe();
-    void closeEnd(int end);
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-};
 
 // The memory that an ELF executable's loaded segments take before it runs
 // (code, data and zero-filled static arrays); none for a file that is not a

@@ -139,11 +139,17 @@ void check(bool done, const std::string& what) {
 // Where the room's init reports: a pipe to the supervisor.
 int reportFd = -1;
 
-// Set in a room's init without the sandbox when the supervisor tells it to
-// end the run: killing it would not end the run's processes there.
-volatile sig_atomic_t stopping = 0;
-
-void onStop(int) { stopping = 1; }
+// The signals a room's init waits for, blocked: a child's end, and without
+// the sandbox SIGTERM, the supervisor's order to end the run (killing init
+// would not end the run's processes there). In the sandbox a SIGTERM that
+// init leaves at its default never reaches it from its own PID namespace.
+sigset_t waitedSignals(bool sandboxed) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGCHLD);
+    if (!sandboxed) sigaddset(&signals, SIGTERM);
+    return signals;
+}
 
 void sendOrExit(int fd, std::string_view message) {
     if (!sendMessage(fd, message)) _exit(1);
@@ -187,6 +193,12 @@ void makeSandbox() {
     // root becomes the block's first id, and its groups go.
     check(setresgid(0, 0, 0) == 0 && setresuid(0, 0, 0) == 0, "become the sandbox's root");
     if (setgroups(0, nullptr) != 0 && errno != EPERM) fail("setgroups");
+    // Its memory is nobody's to read from here on (the judge has written
+    // its maps): no core, no ptrace by a run.
+    check(prctl(PR_SET_DUMPABLE, 0) == 0, "prctl(PR_SET_DUMPABLE)");
+    // No user namespace below this one: in one of its own a run would have
+    // every capability again, and the kernel's code for them.
+    writeText("/proc/sys/user/max_user_namespaces", "0");
     check(unshare(CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWUTS | CLONE_NEWIPC) == 0, "unshare the sandbox's namespaces");
     check(sethostname("twinroot", 8) == 0, "sethostname");
     check(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0, "make the mounts private");
@@ -328,8 +340,10 @@ struct StartRecord {
     if (null < 0 || dup2(null, 0) < 0 || dup2(logFd >= 0 ? logFd : null, 1) < 0 || dup2(logFd >= 0 ? logFd : null, 2) < 0)
         failAt(Step::streams);
     // The kernel counts whole seconds: a run over a fractional limit goes on
-    // to the next whole second and is judged by its measured time.
-    const auto cpuSeconds = static_cast<rlim_t>((limits.cpuMs + 999) / 1000);
+    // to the next whole second and is judged by its measured time. With a
+    // cgroup the judge stops the run at the limit itself, and each process's
+    // own limit is a backstop a second later.
+    const auto cpuSeconds = static_cast<rlim_t>((limits.cpuMs + 999) / 1000 + (joinFds > 0 ? 1 : 0));
     const rlimit core{0, 0}, cpu{cpuSeconds, cpuSeconds + 1}, file{limits.fileBytes, limits.fileBytes},
         stack{limits.memoryBytes, limits.memoryBytes};
     if (setrlimit(RLIMIT_CORE, &core) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_FSIZE, &file) != 0 ||
@@ -353,7 +367,8 @@ struct StartRecord {
         if (syscall(SYS_keyctl, 1 /* KEYCTL_JOIN_SESSION_KEYRING */, nullptr) < 0) failAt(Step::keyring);
     }
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) failAt(Step::noNewPrivileges);
-    if (close_range(3, static_cast<unsigned>(report) - 1, 0) != 0 || close_range(static_cast<unsigned>(report) + 1, ~0U, 0) != 0)
+    if ((report > 3 && close_range(3, static_cast<unsigned>(report) - 1, 0) != 0) ||
+        close_range(static_cast<unsigned>(report) + 1, ~0U, 0) != 0)
         failAt(Step::streams);
     const StartRecord record{static_cast<std::int32_t>(Step::starting), 0, monotonicNanoseconds()};
     if (!writeAll(report, reinterpret_cast<const char*>(&record), sizeof record)) _exit(127);
@@ -367,6 +382,18 @@ std::vector<char*> pointers(std::vector<std::string>& words) {
     for (std::string& word : words) result.push_back(word.data());
     result.push_back(nullptr);
     return result;
+}
+
+// Removes a run's folder without the sandbox, whose folders the run may have
+// left without rights for their owner, the judge's user.
+void removeFolder(const std::string& folder) {
+    std::error_code error;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
+    for (auto entry = fs::recursive_directory_iterator(folder, error); !error && entry != fs::recursive_directory_iterator();
+         entry.increment(error))
+        if (entry->is_directory(error) && !entry->is_symlink(error))
+            fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(folder, error);
 }
 
 // Ends every process of the run but the room's init, and reaps them. In the
@@ -450,13 +477,17 @@ void endTheRest(bool sandboxed) {
         RoomReport result;
         int status = 0;
         rusage usage{};
-        for (pid_t reaped; (reaped = wait4(-1, &status, 0, &usage)) != program;) {
+        const sigset_t waited = waitedSignals(sandboxed);
+        for (pid_t reaped = 0; reaped != program;) {
+            reaped = wait4(-1, &status, WNOHANG, &usage);
+            check(reaped >= 0, "wait4");
+            if (reaped != 0) continue;
             // Told to end the run, outside a PID namespace of its own.
-            if (reaped < 0 && errno == EINTR && stopping) {
+            if (sigwaitinfo(&waited, nullptr) == SIGTERM) {
                 endTheRest(sandboxed);
+                if (!sandboxed) removeFolder(folder);
                 _exit(0);
             }
-            check(reaped > 0 || errno == EINTR, "wait4");
         }
         result.ending.wallMs = (monotonicNanoseconds() - record.time) / 1'000'000;
         setStatus(status, result.ending);
@@ -470,16 +501,9 @@ void endTheRest(bool sandboxed) {
             result.folderBytes = static_cast<std::uint64_t>(space.f_blocks - space.f_bfree) * space.f_frsize;
         for (const auto& [name, maxBytes] : request.take) result.taken.push_back(takeFile(folderFd, name, maxBytes));
         sendOrExit(encode(result));
-        if (!sandboxed) {
-            std::error_code ignored;
-            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
-            fs::remove_all(folder, ignored);
-        }
+        if (!sandboxed) removeFolder(folder);
     } catch (const std::exception& error) {
-        if (!sandboxed) {
-            std::error_code ignored;
-            fs::remove_all(folder, ignored);
-        }
+        if (!sandboxed) removeFolder(folder);
         sendOrExit(MessageWriter(MessageKind::failed).text(error.what()));
     }
     _exit(0);
@@ -511,9 +535,13 @@ void runOne(const RoomOrder& order, bool sandboxed, const std::string& rooms, in
         close(fromRoom[0]);
         reportFd = fromRoom[1];
         prctl(PR_SET_NAME, "twinroot-room");
-        struct sigaction stop {};
-        stop.sa_handler = onStop;
-        sigaction(SIGTERM, &stop, nullptr);
+        // Gone with the supervisor, and with it every process of the run;
+        // the judge's socket is the supervisor's alone.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() == 1) _exit(1);
+        close(socketFd);
+        const sigset_t waited = waitedSignals(sandboxed);
+        sigprocmask(SIG_BLOCK, &waited, nullptr);
         room(order, sandboxed, rooms, joinFds, serial);
     }
     // In the sandbox the room's init is its PID namespace's first process,
@@ -529,7 +557,11 @@ void runOne(const RoomOrder& order, bool sandboxed, const std::string& rooms, in
             break;
         }
         if (fds[0].revents != 0) {
-            const std::optional<std::string> message = receiveMessage(socketFd, 16);
+            std::optional<std::string> message;
+            try {
+                message = receiveMessage(socketFd, 16);
+            } catch (const std::exception&) {
+            }
             // The judge is gone, or ends the run: the room's init goes, and
             // with it every process of its PID namespace.
             if (!message || MessageReader(*message).kind == MessageKind::kill) kill(init, stopSignal);
@@ -562,9 +594,9 @@ int supervise(int argc, char** argv) {
     const std::string rooms = argv[3];
     const std::optional<int> joinFds = parseNumber<int>(argv[4]);
     if (!joinFds) return 2;
-    // Its memory is nobody's to read: no core, no ptrace by a run. It ends
-    // when the judge closes its socket, and with no signal of a terminal's.
-    prctl(PR_SET_DUMPABLE, 0);
+    // It ends when the judge closes its socket, and with no signal of a
+    // terminal's.
+    if (!sandboxed) prctl(PR_SET_DUMPABLE, 0);
     prctl(PR_SET_NAME, "twinroot-super");
     for (int number : {SIGPIPE, SIGINT, SIGHUP, SIGTERM, SIGQUIT}) signal(number, SIG_IGN);
     try {

@@ -133,10 +133,11 @@ void Worker::stop() {
     if (socket >= 0) close(socket);
     socket = -1;
     if (pid < 0) return;
-    // The closed socket ends the supervisor; one that does not end goes.
+    // The closed socket ends the supervisor; one that does not end goes,
+    // and with it its rooms.
     for (int waited = 0; waitpid(pid, nullptr, WNOHANG) == 0; ++waited) {
         if (waited == 2000) {
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             waitpid(pid, nullptr, 0);
             break;
         }
@@ -183,9 +184,12 @@ std::string Worker::programPath(const fs::path& hostPath) {
 }
 
 RunResult Worker::run(const RunRequest& request) {
+    // A failed run leaves the sandbox in no known state: the next run gets a
+    // new one.
     try {
         return runOnce(request);
     } catch (const SandboxFailure&) {
+        stop();
         throw;
     } catch (const std::exception& error) {
         // The cgroup's files, a program that cannot be read: the judge's

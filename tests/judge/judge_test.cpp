@@ -465,18 +465,33 @@ TEST(Judge, SaysWhichPackageAMissingToolComesIn) {
         << missingCompiler.out;
 }
 
-// A sandbox that cannot be made, or a program that never starts in it, is
+// A file that cannot start in the sandbox is a problem of its own, found
+// before any run; a sandbox that cannot be made, or a room that fails, is
 // never a verdict: the judge stops with its own exit status and the cause.
 TEST(Judge, StopsWithoutAVerdictWhenTheSandboxFails) {
     const NumberedTests tests;
     const TempDir dir;
-    writeFile(dir.path / "garbage", "not a program\n");
-    fs::permissions(dir.path / "garbage", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    const RunResult garbage = runJudge({"--no-package", "--data", tests.dir.path.string(), (dir.path / "garbage").string()});
-    EXPECT_EQ(garbage.exitStatus, 3);
-    EXPECT_EQ(garbage.err, "judge: the sandbox failed twice in a row, no verdict is given: cannot exec /programs/program-0: "
-                           "Exec format error\n");
-    for (const char* verdict : {"RE", "TL", "ML"}) EXPECT_EQ(garbage.out.find(verdict), std::string::npos) << garbage.out;
+    const struct {
+        const char* name;
+        std::string content;
+        const char* problem;
+    } files[] = {{"garbage", "not a program\n", "garbage: neither a program nor a script with a #! line"},
+                 {"elsewhere.sh", "#!/opt/sh\n", "elsewhere.sh: its #! interpreter \"/opt/sh\" is not under /usr or /bin"},
+                 {"missing.sh", "#!/usr/bin/no-such-shell\n", "missing.sh: its #! interpreter /usr/bin/no-such-shell is missing"},
+                 {"foreign", std::string("\177ELF\001\001\001", 7) + std::string(13, '\0'), "foreign: a program for another machine"}};
+    std::vector<std::string> args{"--no-package", "--data", tests.dir.path.string(), solutions + "/good.cpp=100"};
+    for (const auto& file : files) {
+        writeFile(dir.path / file.name, file.content);
+        fs::permissions(dir.path / file.name, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        args.push_back((dir.path / file.name).string());
+    }
+    const RunResult cannotStart = runJudge(args);
+    EXPECT_EQ(cannotStart.exitStatus, 1);
+    for (const auto& file : files) {
+        EXPECT_EQ(Column(cannotStart.out, file.name).cells[scoreRow], "-") << file.name;
+        EXPECT_NE(cannotStart.out.find(std::string("\n") + file.problem + "\n"), std::string::npos) << cannotStart.out;
+    }
+    EXPECT_EQ(Column(cannotStart.out, "good.cpp").cells[scoreRow], "100");
     // A user namespace where no PID namespace may be made: every run's room
     // fails, and a worker cannot make its sandbox where no user namespace
     // may be made.

@@ -231,6 +231,15 @@ TEST(Worker, GivesEachRunAFreshRoom) {
     }
 }
 
+// A user namespace of its own would give a run every capability again.
+TEST(Worker, RefusesTheRunAUserNamespace) {
+    FOR_EACH_WAY(way, test, way.sandboxed) {
+        const RunResult result = runScript(*test.worker, "unshare --user --map-root-user true");
+        EXPECT_NE(result.ending.exitStatus, 0) << way.name;
+        EXPECT_NE(result.taken[0].bytes.find("No space left on device"), std::string::npos) << way.name << ": " << result.taken[0].bytes;
+    }
+}
+
 // Each run is an id of the worker's block, none of them root on the host,
 // and no two runs share one.
 TEST(Worker, RunsEachRunAsAnIdOfItsOwnThatIsNotRoot) {

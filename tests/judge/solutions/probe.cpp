@@ -21,7 +21,7 @@ std::string problem() {
         int resource;
         rlim_t soft, hard;
         const char* name;
-    } limits[] = {{RLIMIT_CPU, 2, 3, "cpu"},
+    } limits[] = {{RLIMIT_CPU, 3, 4, "cpu"},  // with cgroups, a backstop a second past the limit
                   {RLIMIT_AS, RLIM_INFINITY, RLIM_INFINITY, "address-space"},
                   {RLIMIT_STACK, 100 * mebibyte, 100 * mebibyte, "stack"},
                   {RLIMIT_FSIZE, 3 * mebibyte, 3 * mebibyte, "file-size"},
