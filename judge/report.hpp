@@ -27,7 +27,7 @@ void printTable(const std::vector<std::vector<Cell>>& rows);
 Cell verdictCell(const Verdict& verdict);
 
 std::string testLabel(int test, int group, int n);
-std::string groupLabel(std::size_t index);
+std::string groupLabel(std::size_t index, const TestGroup& group);
 
 // The lines below a table: the notes, then the reasons, then the problems,
 // each block after a blank line.
