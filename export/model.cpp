@@ -3,6 +3,7 @@
 #include "tests/support.hpp"
 
 #include <algorithm>
+#include <sstream>
 #include <stdexcept>
 
 namespace exporter {
@@ -84,7 +85,6 @@ std::string withCrLf(const std::string& lf) {
 
 Model readModel(const Sources& sources) {
     Model model;
-    model.sources = sources;
     model.package = twinroot::readPackage(sources.root / "package.txt");
     const twinroot::Package& package = model.package;
 
@@ -107,8 +107,7 @@ Model readModel(const Sources& sources) {
         model.submissions.push_back({solution.name + extension, source, solution.score});
     }
 
-    const fs::path invalidInputs = sources.root / "export/invalid_input";
-    for (const fs::path& input : filesWith(invalidInputs, ".in"))
+    for (const fs::path& input : filesWith(sources.root / "export/invalid_input", ".in"))
         model.invalidInputs.push_back({input.stem().string(), twinroot::readFile(input),
                                        description(fs::path(input).replace_extension(".txt")), 0});
     for (std::size_t group = 1; group < package.groups.size(); ++group) {

@@ -74,7 +74,6 @@ struct Program {
 
 struct Model {
     twinroot::Package package;
-    Sources sources;
     std::vector<Test> tests;
     std::vector<Submission> submissions;
     std::vector<InvalidInput> invalidInputs;
