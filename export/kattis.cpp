@@ -6,6 +6,7 @@
 
 #include "export/writers.hpp"
 
+#include <algorithm>
 #include <map>
 
 namespace exporter {
