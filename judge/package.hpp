@@ -35,7 +35,7 @@ struct Package {
     std::vector<PackageSolution> solutions;
     std::string author, license;
     std::string source, sourceUrl;  // empty when there is none
-    std::string rightsOwner;        // empty for "unknown" and "public domain"
+    std::string rightsOwner;        // empty when there is none (only "unknown" and "public domain" allow that)
 
     int testCount() const { return groups.back().lastTest; }
     int fullScore() const;
