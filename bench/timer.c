@@ -1,14 +1,17 @@
-/* Wall time of program runs, for bench/solvers.sh.
+/* Wall time of program runs, for bench/solvers.sh and bench/checker.sh.
 
-   timer RUNS PROGRAM:DIRS...
+   timer RUNS PROGRAM:DIRS... [-- ARG...]
    One run of a job starts PROGRAM once in each directory listed in the file
-   DIRS (one a line), one after the other, and waits for each. The jobs run
-   in turns, RUNS times each, in a fresh random order in each turn (from a
-   fixed seed), so that neither a slow spell of a shared machine nor the cost
-   a job leaves behind for the next (the previous process's exit) falls on one
-   job more than on another. Prints the median wall time of one run of each
-   job in microseconds, one line per job, in the order given. */
+   DIRS (one a line), one after the other, and waits for each: with the ARGs
+   after "--" (none without it), standard output and error on /dev/null, and
+   exit status 0 expected. The jobs run in turns, RUNS times each, in a fresh
+   random order in each turn (from a fixed seed), so that neither a slow
+   spell of a shared machine nor the cost a job leaves behind for the next
+   (the previous process's exit) falls on one job more than on another.
+   Prints the median wall time of one run of each job in microseconds, one
+   line per job, in the order given. */
 #define _POSIX_C_SOURCE 200809L
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -22,6 +25,10 @@ struct Job {
     size_t dirCount;
     double* micros;
 };
+
+/* What every program is started with: its name, then the ARGs. */
+static char** programArgv;
+static int nullFd;
 
 static void die(const char* what) {
     perror(what);
@@ -54,8 +61,9 @@ static double runOnce(const struct Job* job) {
         const pid_t pid = fork();
         if (pid < 0) die("fork");
         if (pid == 0) {
-            if (chdir(job->dirs[i]) != 0) _exit(126);
-            execl(job->program, job->program, (char*)NULL);
+            if (chdir(job->dirs[i]) != 0 || dup2(nullFd, 1) < 0 || dup2(nullFd, 2) < 0) _exit(126);
+            programArgv[0] = job->program;
+            execv(job->program, programArgv);
             _exit(127);
         }
         int status = 0;
@@ -76,12 +84,19 @@ static int ascending(const void* a, const void* b) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: timer RUNS PROGRAM:DIRS...\n");
+        fprintf(stderr, "usage: timer RUNS PROGRAM:DIRS... [-- ARG...]\n");
         return 2;
     }
     const int runs = atoi(argv[1]);
-    const int jobCount = argc - 2;
-    if (runs < 1) return 2;
+    int jobCount = 0;
+    while (jobCount + 2 < argc && strcmp(argv[jobCount + 2], "--") != 0) ++jobCount;
+    if (runs < 1 || jobCount < 1) return 2;
+    const int argCount = jobCount + 2 < argc ? argc - jobCount - 3 : 0;
+    programArgv = calloc((size_t)argCount + 2, sizeof *programArgv);
+    if (programArgv == NULL) die("calloc");
+    for (int i = 0; i < argCount; ++i) programArgv[i + 1] = argv[jobCount + 3 + i];
+    nullFd = open("/dev/null", O_WRONLY);
+    if (nullFd < 0) die("/dev/null");
     struct Job* jobs = calloc((size_t)jobCount, sizeof *jobs);
     if (jobs == NULL) die("calloc");
     for (int j = 0; j < jobCount; ++j) {

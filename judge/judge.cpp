@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "judge/files.hpp"
+#include "judge/package.hpp"
 #include "judge/report.hpp"
 #include "judge/process.hpp"
 #include "judge/supervisor.hpp"
@@ -45,9 +46,6 @@
 namespace twinroot {
 namespace {
 
-constexpr int maxN = 2323;
-constexpr const char* inputName = "twinroot.in";
-constexpr const char* outputName = "twinroot.out";
 constexpr int processCap = 64;
 // The compiler's first lines shown below the table for a compile error, and
 // the most of its output that is kept.
@@ -68,7 +66,7 @@ std::string firstLine(const std::string& text) { return text.substr(0, text.find
 
 struct Test {
     int number;
-    int group;  // 1-based index into testGroups
+    int group;  // 1-based index into the package's groups
     int n;
     fs::path input;
 };
@@ -105,13 +103,15 @@ unsigned coresAvailable() {
 }
 
 struct Options {
+    Package description = readPackage(TWINROOT_PACKAGE);  // package.txt
     bool sweep = false;
     bool package = true;
     bool sandbox = true;
     bool cgroups = true;
     bool verbose = false;  // every reason line instead of the summary
     unsigned jobs = coresAvailable();
-    Limits limits{1000, 0, 256 * mebibyte, true, 64 * mebibyte, processCap};
+    Limits limits{description.timeLimitMs, 0, static_cast<rlim_t>(description.memoryLimitMib) * mebibyte, true, 64 * mebibyte,
+                  processCap};
     fs::path self;  // the judge's own program, each worker's supervisor
     fs::path data = TWINROOT_DATA;
     fs::path solutions = TWINROOT_SOLUTIONS;
@@ -225,6 +225,13 @@ std::optional<int> declaredScore(const fs::path& source) {
     return score <= 100 ? std::optional<int>(score) : std::nullopt;
 }
 
+// The score that the package's description gives the solution `name`.
+int scoreInPackage(const Package& package, const std::string& name) {
+    for (const PackageSolution& solution : package.solutions)
+        if (solution.name == name) return solution.score;
+    throw std::runtime_error(std::string(TWINROOT_PACKAGE) + " names no solution " + name);
+}
+
 // The compile error of a compiler run that did not give a program: the
 // limit it met, if any, and its first lines. A compiler whose files passed
 // their limit says so itself, in the kernel's words: a program of its was
@@ -301,8 +308,9 @@ Solution prepare(const NamedSolution& named, std::size_t index, Setup& setup, st
 // stops the judge with the validator's report.
 std::vector<Test> loadTests(const Options& options, const fs::path& scratch) {
     std::vector<Test> tests;
-    for (std::size_t group = 0; group < testGroups.size(); ++group)
-        for (int number = testGroups[group].firstTest; number <= testGroups[group].lastTest; ++number) {
+    const std::vector<PackageGroup>& groups = options.description.groups;
+    for (std::size_t group = 0; group < groups.size(); ++group)
+        for (int number = groups[group].firstTest; number <= groups[group].lastTest; ++number) {
             checkInterrupt();
             const fs::path input = options.data / twoDigits(number);
             if (!fs::is_regular_file(input)) throw std::runtime_error("missing test " + input.string());
@@ -329,6 +337,7 @@ std::vector<Test> loadTests(const Options& options, const fs::path& scratch) {
 Verdict judgeRun(const Solution& solution, const fs::path& input, Worker& worker, Setup& setup) {
     if (solution.statically) return {solution.statically->status, 0, 0, 0, solution.statically->reason, false};
     const Options& options = setup.options;
+    const std::string inputName = options.description.name + ".in", outputName = options.description.name + ".out";
     RunRequest request{{}, runEnvironment(setup, {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "PWD=/box"}),
                        {{inputName, readFile(input)}}, {{outputName, options.limits.fileBytes}}, "", options.limits};
     if (!solution.program.interpreter.empty()) request.command.push_back(solution.program.interpreter);
@@ -348,8 +357,7 @@ Verdict judgeRun(const Solution& solution, const fs::path& input, Worker& worker
     const TakenFile& answer = result->taken[0];
     if (answer.kind != FileKind::regular) {
         verdict.status = presentationError;
-        verdict.reason = answer.kind == FileKind::missing ? std::string("no file ") + outputName
-                                                          : std::string(outputName) + " is " + describe(answer.kind);
+        verdict.reason = answer.kind == FileKind::missing ? "no file " + outputName : outputName + " is " + describe(answer.kind);
         return verdict;
     }
     const fs::path job = setup.scratch / ("job-" + std::to_string(setup.nextJob++));
@@ -458,7 +466,7 @@ std::string expectedText(const std::optional<int>& expected) {
 // slowest run against the CPU-time limit, then a line for each group it fails
 // with the group's first failing test, its reason, and how many more fail.
 void summarise(const Solution& solution, const std::string& score, const std::vector<Test>& tests,
-               const std::vector<Verdict>& verdicts, long cpuLimitMs, std::vector<std::string>& summary) {
+               const std::vector<Verdict>& verdicts, std::size_t groups, long cpuLimitMs, std::vector<std::string>& summary) {
     std::string line = solution.name + ": score " + score + expectedText(solution.expectedScore);
     std::optional<std::size_t> slowest;
     for (std::size_t at = 0; at < tests.size(); ++at)
@@ -467,7 +475,7 @@ void summarise(const Solution& solution, const std::string& score, const std::ve
         line += "; slowest test " + std::to_string(tests[*slowest].number) + ": " + std::to_string(verdicts[*slowest].cpuMs) +
                 " ms of " + std::to_string(cpuLimitMs) + " ms";
     summary.push_back(line);
-    for (std::size_t group = 1; group <= testGroups.size(); ++group) {
+    for (std::size_t group = 1; group <= groups; ++group) {
         std::optional<std::size_t> first;
         int more = 0;
         for (std::size_t at = 0; at < tests.size(); ++at) {
@@ -495,8 +503,10 @@ void judgeTests(const std::vector<Test>& tests, const std::vector<Solution>& sol
     std::vector<std::vector<Cell>> rows(tests.size() + 1);
     rows[0].push_back({"test  group     n"});
     for (const Test& test : tests) rows[static_cast<std::size_t>(test.number)].push_back({testLabel(test.number, test.group, test.n)});
-    std::vector<std::vector<Cell>> groupRows(testGroups.size());
-    for (std::size_t group = 0; group < testGroups.size(); ++group) groupRows[group].push_back({groupLabel(group)});
+    std::vector<TestGroup> groups;
+    for (const PackageGroup& group : options.description.groups) groups.push_back({group.firstTest, group.lastTest, group.points});
+    std::vector<std::vector<Cell>> groupRows(groups.size());
+    for (std::size_t group = 0; group < groups.size(); ++group) groupRows[group].push_back({groupLabel(group, groups[group])});
     std::vector<Cell> scoreRow{{"score"}}, expectedRow{{"expected"}};
 
     for (std::size_t index = 0; index < solutions.size(); ++index) {
@@ -530,8 +540,8 @@ void judgeTests(const std::vector<Test>& tests, const std::vector<Solution>& sol
             continue;
         }
         int points = 0;
-        for (std::size_t group = 0; group < testGroups.size(); ++group) {
-            const int groupScore = groupPoints(testGroups[group], verdicts);
+        for (std::size_t group = 0; group < groups.size(); ++group) {
+            const int groupScore = groupPoints(groups[group], verdicts);
             groupRows[group].push_back({std::to_string(groupScore)});
             points += groupScore;
         }
@@ -546,7 +556,8 @@ void judgeTests(const std::vector<Test>& tests, const std::vector<Solution>& sol
                                std::to_string(*solution.expectedScore));
         const bool good = score && *score == points && (!solution.expectedScore || *score == *solution.expectedScore);
         scoreRow.push_back({score ? std::to_string(*score) : statusName(checkFailed), good ? green : red});
-        if (!options.verbose) summarise(solution, scoreRow.back().text, tests, verdicts, options.limits.cpuMs, footer.summary);
+        if (!options.verbose)
+            summarise(solution, scoreRow.back().text, tests, verdicts, groups.size(), options.limits.cpuMs, footer.summary);
         record.score = score;
         records.push_back(record);
     }
@@ -563,8 +574,10 @@ void judgeTests(const std::vector<Test>& tests, const std::vector<Solution>& sol
 void sweep(const std::vector<Solution>& solutions, Setup& setup, Footer& footer, std::vector<SolutionRecord>& records) {
     const fs::path inputDir = setup.scratch / "inputs";
     fs::create_directory(inputDir);
+    const int minN = setup.options.description.minN;
+    const auto count = static_cast<std::size_t>(setup.options.description.maxN - minN + 1);
     std::vector<fs::path> inputs;
-    for (int n = 1; n <= maxN; ++n) {
+    for (int n = minN; n <= setup.options.description.maxN; ++n) {
         inputs.push_back(inputDir / std::to_string(n));
         writeFile(inputs.back(), std::to_string(n) + "\r\n");
     }
@@ -577,7 +590,8 @@ void sweep(const std::vector<Solution>& solutions, Setup& setup, Footer& footer,
         const Solution& solution = solutions[index];
         SolutionRecord record{solution.name, std::nullopt, std::nullopt, {}};
         if (!solution.notRun)
-            for (std::size_t n = 1; n <= maxN; ++n) record.runs.push_back({0, static_cast<int>(n), verdicts[index * maxN + n - 1]});
+            for (std::size_t at = 0; at < count; ++at)
+                record.runs.push_back({0, minN + static_cast<int>(at), verdicts[index * count + at]});
         records.push_back(record);
         if (solution.notRun) {
             rows.push_back({{solution.name}, {solution.notRun == compilationError ? "CE" : "-", red}, {""}});
@@ -587,9 +601,10 @@ void sweep(const std::vector<Solution>& solutions, Setup& setup, Footer& footer,
         std::string failed;
         std::size_t failures = 0;
         bool checkReported = false;
-        for (std::size_t n = 1; n <= maxN; ++n) {
-            const Verdict& verdict = verdicts[index * maxN + n - 1];
-            if (verdict.cpuMs > verdicts[index * maxN + slowest].cpuMs) slowest = n - 1;
+        for (std::size_t at = 0; at < count; ++at) {
+            const int n = minN + static_cast<int>(at);
+            const Verdict& verdict = verdicts[index * count + at];
+            if (verdict.cpuMs > verdicts[index * count + slowest].cpuMs) slowest = at;
             if (verdict.status == ok) {
                 ++passed;
                 continue;
@@ -603,9 +618,9 @@ void sweep(const std::vector<Solution>& solutions, Setup& setup, Footer& footer,
         if (failures > failuresShown) failed += " and " + std::to_string(failures - failuresShown) + " more";
         if (failures > 0) problems.push_back(solution.name + ": " + failed);
         rows.push_back({{solution.name},
-                        {std::to_string(passed) + "/" + std::to_string(maxN), failures == 0 ? green : red},
-                        {"n = " + std::to_string(slowest + 1) + ", " +
-                         std::to_string(verdicts[index * maxN + slowest].cpuMs) + " ms"}});
+                        {std::to_string(passed) + "/" + std::to_string(count), failures == 0 ? green : red},
+                        {"n = " + std::to_string(minN + static_cast<int>(slowest)) + ", " +
+                         std::to_string(verdicts[index * count + slowest].cpuMs) + " ms"}});
     }
     printTable(rows);
 }
@@ -623,13 +638,15 @@ constexpr const char* usage =
     "it fails, with its first failing test.\n"
     "\n"
     "  -v, --verbose         every failing test's reason instead of the summary\n"
-    "  --sweep               run the solvers and each SOLUTION for every n from 1 to\n"
-    "                        2323 instead; exit status 0 only when every run passed\n"
+    "  --sweep               run the solvers and each SOLUTION for every n that the\n"
+    "                        package allows instead; exit status 0 only when every\n"
+    "                        run passed\n"
     "  --no-package          leave out the package's solvers and its wrong solutions\n"
     "  --solutions DIR       the package's wrong solutions (default: its solutions/)\n"
-    "  --time-limit SECONDS  CPU time of a run (default 1)\n"
+    "  --time-limit SECONDS  CPU time of a run (default: the package's)\n"
     "  --wall-limit SECONDS  wall-clock time of a run (default 3 times the CPU time)\n"
-    "  --memory-limit MIB    memory of a run, and each process's stack (default 256)\n"
+    "  --memory-limit MIB    memory of a run, and each process's stack (default: the\n"
+    "                        package's)\n"
     "  --no-address-limit    without cgroups: no address-space limit, for\n"
     "                        AddressSanitizer builds; a run is then held to the memory\n"
     "                        limit by its peak resident memory\n"
@@ -804,7 +821,7 @@ int judgeMain(int argc, char** argv) {
     if (options.package)
         for (auto [name, path] : {std::pair{"solver", TWINROOT_SOLVER}, {"solver_shifted", TWINROOT_SOLVER_SHIFTED},
                                   {"pattern_solver", TWINROOT_PATTERN_SOLVER}})
-            solutions.push_back({name, {path, ""}, 100, std::nullopt, std::nullopt});
+            solutions.push_back({name, {path, ""}, scoreInPackage(options.description, name), std::nullopt, std::nullopt});
     // The tests are validated before any solution is compiled or run.
     const std::vector<Test> tests = options.sweep ? std::vector<Test>{} : loadTests(options, scratch.path);
     std::vector<SolutionRecord> records;

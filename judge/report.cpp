@@ -151,8 +151,7 @@ std::string testLabel(int test, int group, int n) {
     return label;
 }
 
-std::string groupLabel(std::size_t index) {
-    const TestGroup& group = testGroups[index];
+std::string groupLabel(std::size_t index, const TestGroup& group) {
     const std::string tests = group.firstTest == group.lastTest
                                   ? "test " + std::to_string(group.firstTest)
                                   : "tests " + std::to_string(group.firstTest) + "-" + std::to_string(group.lastTest);

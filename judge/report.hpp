@@ -42,7 +42,7 @@ void printTable(const std::vector<std::vector<Cell>>& rows);
 Cell verdictCell(const Verdict& verdict);
 
 std::string testLabel(int test, int group, int n);
-std::string groupLabel(std::size_t index);
+std::string groupLabel(std::size_t index, const TestGroup& group);
 
 // The lines below a table: the notes, the summary (a line per solution and
 // one per group it fails), the reasons (one per cell that is not OK, with

@@ -2,7 +2,6 @@
 // of a run from how it ended, and the groups' points. No I/O.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,14 +10,14 @@
 
 namespace twinroot {
 
-// The valuer's groups. The valuer alone scores; the judge knows them to
-// label its rows, to show each group's points and to cross-check the total.
+// A group of tests, from the package's description. The valuer alone scores;
+// the judge knows the groups to label its rows, to show each group's points
+// and to cross-check the total.
 struct TestGroup {
     int firstTest;
     int lastTest;
     int score;
 };
-constexpr std::array<TestGroup, 4> testGroups{{{1, 4, 0}, {5, 5, 30}, {6, 14, 30}, {15, 29, 40}}};
 
 // The contest system's status codes, as the valuer receives them; compile
 // errors never reach the valuer.

@@ -1,11 +1,7 @@
-#define TWINROOT_NO_MAIN
-#include "valuer/valuer.cpp"
-
 #include "statement/package.hpp"
 #include "tests/process.hpp"
 #include "tests/support.hpp"
 
-#include <iterator>
 #include <stdexcept>
 
 namespace statement {
@@ -20,19 +16,6 @@ bool isDigits(const std::string& text) {
 
 }  // namespace
 
-std::vector<Group> readGroups() {
-    if (std::size(problemGroups) != std::size(groupRanges))
-        throw std::runtime_error("the valuer and statement/groups.hpp have different numbers of groups");
-    std::vector<Group> groups;
-    for (std::size_t i = 0; i < std::size(problemGroups); ++i) {
-        const GroupSetting& setting = problemGroups[i];
-        if (setting.kind != AllOrNothing) throw std::runtime_error("a valuer group is not all or nothing");
-        groups.push_back({static_cast<std::int32_t>(i + 1), setting.firstTest, setting.lastTest, setting.score,
-                          groupRanges[i]});
-    }
-    return groups;
-}
-
 std::int32_t readTestN(const std::filesystem::path& dataDir, std::uint32_t test) {
     const std::string bytes = twinroot_test::readFile(dataDir / testName(test));
     const std::string digits = bytes.substr(0, bytes.find('\r'));
@@ -41,13 +24,13 @@ std::int32_t readTestN(const std::filesystem::path& dataDir, std::uint32_t test)
     return std::stoi(digits);
 }
 
-std::string solverAnswer(const std::filesystem::path& solver, const std::filesystem::path& dataDir,
-                         std::uint32_t test) {
+std::string solverAnswer(const std::filesystem::path& solver, const std::filesystem::path& dataDir, std::uint32_t test,
+                         const std::string& inputName, const std::string& outputName) {
     const twinroot_test::TempDir dir;
-    twinroot_test::writeFile(dir.path / "twinroot.in", twinroot_test::readFile(dataDir / testName(test)));
+    twinroot_test::writeFile(dir.path / inputName, twinroot_test::readFile(dataDir / testName(test)));
     const twinroot_test::RunResult run = twinroot_test::runProgram(solver, {}, "", dir.path);
     if (run.exitStatus != 0) throw std::runtime_error("the solver failed on test " + testName(test) + ": " + run.err);
-    const std::string out = twinroot_test::readFile(dir.path / "twinroot.out");
+    const std::string out = twinroot_test::readFile(dir.path / outputName);
     const std::string answer = out.substr(0, out.size() - (out.ends_with('\n') ? 1 : 0));
     if (!isDigits(answer)) throw std::runtime_error("the solver gave no number for test " + testName(test));
     return answer;

@@ -1,12 +1,10 @@
 // The built statement (build/<preset>/statement/) against the package it
 // describes: every part that the build generates is read back from its .tex
-// file and compared with the package's own sources of it, and the rendered
-// PDF and HTML are checked for what a contestant must find in them.
-#define TWINROOT_NO_MAIN
-#include "valuer/valuer.cpp"
-
+// file and compared with the package's own sources of it (its description,
+// package.txt, the tests and the solver), and the rendered PDF and HTML are
+// checked for what a contestant must find in them.
+#include "judge/package.hpp"
 #include "process.hpp"
-#include "statement/groups.hpp"
 #include "support.hpp"
 
 #include <gmpxx.h>
@@ -29,6 +27,11 @@ using twinroot_test::writeFile;
 const std::filesystem::path statementDir = STATEMENT_DIR;
 const std::filesystem::path sourceDir = STATEMENT_SOURCE_DIR;
 const std::filesystem::path dataDir = DATA_DIR;
+
+const twinroot::Package& package() {
+    static const twinroot::Package description = twinroot::readPackage(PACKAGE_PATH);
+    return description;
+}
 
 std::string testName(std::uint32_t test) { return twinroot_test::twoDigits(static_cast<int>(test)); }
 
@@ -64,12 +67,10 @@ std::vector<Example> statementExamples() {
     return examples;
 }
 
-// The tests of the valuer's example group, which groups.hpp marks.
+// The samples of the description.
 std::vector<std::uint32_t> exampleTests() {
     std::vector<std::uint32_t> tests;
-    for (std::size_t g = 0; g < std::size(problemGroups); ++g)
-        if (statement::groupRanges[g].examples)
-            for (std::uint32_t t = problemGroups[g].firstTest; t <= problemGroups[g].lastTest; ++t) tests.push_back(t);
+    for (int t = package().firstSample; t <= package().lastSample; ++t) tests.push_back(static_cast<std::uint32_t>(t));
     return tests;
 }
 
@@ -97,15 +98,17 @@ bool isPerfectSquare(const std::string& digits) {
     return mpz_perfect_square_p(value.get_mpz_t()) != 0;
 }
 
-std::string testsText(const GroupSetting& group) {
+std::string testsText(const twinroot::PackageGroup& group) {
     if (group.firstTest == group.lastTest) return std::to_string(group.firstTest);
     return std::to_string(group.firstTest) + "--" + std::to_string(group.lastTest);
 }
 
-std::string rangeText(const statement::GroupRange& range) {
-    if (range.examples) return "the examples";
-    if (range.maxN == statement::maxN) return "no further constraints";
-    return "$n \\le " + std::to_string(range.maxN) + "$";
+// The first group holds the examples; a group up to the largest n has no
+// constraint of its own.
+std::string rangeText(std::size_t group) {
+    if (group == 0) return "the examples";
+    if (package().groups[group].maxN == package().maxN) return "no further constraints";
+    return "$n \\le " + std::to_string(package().groups[group].maxN) + "$";
 }
 
 // A file's lines without its full-line comments, as the Kattis variant holds it.
@@ -156,83 +159,48 @@ TEST(Examples, NoteShowsTheFirstAnswerAsASquare) {
     EXPECT_EQ(note[2], "36363636364");
 }
 
-TEST(Scoring, TableIsTheValuersGroupsWithTheirRanges) {
+TEST(Scoring, TableIsThePackagesGroupsWithTheirRanges) {
     const auto rows = matchingLines(readFile(statementDir / "scoring.tex"), R"((\d+) & (\S+) & (.+) & (\d+) \\\\)");
-    ASSERT_EQ(rows.size(), std::size(problemGroups));
+    const std::vector<twinroot::PackageGroup>& groups = package().groups;
+    ASSERT_EQ(rows.size(), groups.size());
     for (std::size_t g = 0; g < rows.size(); ++g) {
         EXPECT_EQ(rows[g][0], std::to_string(g + 1));
-        EXPECT_EQ(rows[g][1], testsText(problemGroups[g]));
-        EXPECT_EQ(rows[g][2], rangeText(statement::groupRanges[g]));
-        EXPECT_EQ(rows[g][3], std::to_string(problemGroups[g].score));
+        EXPECT_EQ(rows[g][1], testsText(groups[g]));
+        EXPECT_EQ(rows[g][2], rangeText(g));
+        EXPECT_EQ(rows[g][3], std::to_string(groups[g].points));
     }
+    EXPECT_EQ(rows[1][2], "$n \\le 11$");
+    EXPECT_EQ(rows[3][2], "no further constraints");
 }
 
 TEST(Scoring, KattisTableNumbersTheGroupsAfterTheExamples) {
     const auto rows = matchingLines(readFile(statementDir / "scoring-kattis.tex"), R"((\d+) & (\d+) & (.+) \\\\)");
-    std::size_t number = 0;
-    for (std::size_t g = 0; g < std::size(problemGroups); ++g) {
-        if (statement::groupRanges[g].examples) continue;
-        ASSERT_LT(number, rows.size());
-        EXPECT_EQ(rows[number][0], std::to_string(number + 1));
-        EXPECT_EQ(rows[number][1], std::to_string(problemGroups[g].score));
-        EXPECT_EQ(rows[number][2], rangeText(statement::groupRanges[g]));
-        ++number;
-    }
-    EXPECT_EQ(rows.size(), number);
-}
-
-TEST(Ranges, HoldEveryTestOfTheirGroup) {
-    ASSERT_EQ(std::size(statement::groupRanges), std::size(problemGroups));
-    std::int32_t previousMax = 0;
-    for (std::size_t g = 0; g < std::size(problemGroups); ++g) {
-        const statement::GroupRange range = statement::groupRanges[g];
-        const std::int32_t low = range.examples ? statement::minN : previousMax + 1;
-        const std::int32_t high = range.examples ? statement::maxN : range.maxN;
-        for (std::uint32_t t = problemGroups[g].firstTest; t <= problemGroups[g].lastTest; ++t) {
-            EXPECT_GE(testN(t), low) << "test " << testName(t) << " of group " << g + 1;
-            EXPECT_LE(testN(t), high) << "test " << testName(t) << " of group " << g + 1;
-        }
-        if (!range.examples) {
-            EXPECT_GT(range.maxN, previousMax) << "group " << g + 1;
-            previousMax = range.maxN;
-        }
-    }
-    EXPECT_EQ(previousMax, statement::maxN);
-}
-
-TEST(Ranges, AreTheTestSetsTableOfGroups) {
-    const std::string readme = readFile(dataDir / "README.md");
-    const std::size_t start = readme.find("\n## Groups\n");
-    ASSERT_NE(start, std::string::npos);
-    const std::string section = readme.substr(start, readme.find("\n## ", start + 1) - start);
-    const auto rows = matchingLines(section, R"(\| (\d+) \| ([^|]+) \| (\d+) \| ([^|]+) \|.*)");
-    ASSERT_EQ(rows.size(), std::size(problemGroups));
-    for (std::size_t g = 0; g < rows.size(); ++g) {
-        const GroupSetting& group = problemGroups[g];
-        const statement::GroupRange range = statement::groupRanges[g];
-        EXPECT_EQ(rows[g][0], std::to_string(g + 1));
-        EXPECT_EQ(rows[g][1], group.firstTest == group.lastTest
-                                  ? std::to_string(group.firstTest)
-                                  : std::to_string(group.firstTest) + "–" + std::to_string(group.lastTest));
-        EXPECT_EQ(rows[g][2], std::to_string(group.score));
-        EXPECT_EQ(rows[g][3], range.examples ? "examples" : "n ≤ " + std::to_string(range.maxN));
+    const std::vector<twinroot::PackageGroup>& groups = package().groups;
+    ASSERT_EQ(rows.size(), groups.size() - 1);
+    for (std::size_t number = 1; number < groups.size(); ++number) {
+        EXPECT_EQ(rows[number - 1][0], std::to_string(number));
+        EXPECT_EQ(rows[number - 1][1], std::to_string(groups[number].points));
+        EXPECT_EQ(rows[number - 1][2], rangeText(number));
     }
 }
 
-TEST(Ranges, OuterBoundsAreTheValidators) {
-    struct Case {
-        std::int32_t n;
-        int exitStatus;
-    };
-    for (const Case c : {Case{.n = statement::minN - 1, .exitStatus = 3}, Case{.n = statement::minN, .exitStatus = 0},
-                         Case{.n = statement::maxN, .exitStatus = 0}, Case{.n = statement::maxN + 1, .exitStatus = 3}})
-        EXPECT_EQ(runProgram(VALIDATOR_PATH, {}, std::to_string(c.n) + "\r\n").exitStatus, c.exitStatus) << c.n;
+TEST(Package, TitleFilesAndLimitsAreThePackages) {
+    EXPECT_EQ(readFile(statementDir / "package.tex"),
+              "\\newcommand{\\problemtitle}{" + package().title + "}\n"
+              "\\newcommand{\\inputfile}{" + package().name + ".in}\n"
+              "\\newcommand{\\outputfile}{" + package().name + ".out}\n"
+              "\\newcommand{\\timelimit}{1 second}\n"
+              "\\newcommand{\\memorylimit}{" + std::to_string(package().memoryLimitMib) + " MiB}\n");
+    EXPECT_EQ(package().timeLimitMs, 1000);
+    const std::string source = readFile(sourceDir / "twinroot.tex");
+    for (const char* fact : {"Twin Root", "twinroot.in", "twinroot.out", "1 second", "256 MiB"})
+        EXPECT_EQ(source.find(fact), std::string::npos) << "twinroot.tex states " << fact << " itself";
 }
 
 TEST(Ranges, InputSectionStatesTheOuterBounds) {
-    EXPECT_EQ(readFile(statementDir / "bounds.tex"), "\\newcommand{\\minn}{" + std::to_string(statement::minN) +
+    EXPECT_EQ(readFile(statementDir / "bounds.tex"), "\\newcommand{\\minn}{" + std::to_string(package().minN) +
                                                          "}\n\\newcommand{\\maxn}{" +
-                                                         std::to_string(statement::maxN) + "}\n");
+                                                         std::to_string(package().maxN) + "}\n");
     EXPECT_NE(readFile(sourceDir / "legend.tex").find("$\\minn \\le n \\le \\maxn$"), std::string::npos);
 }
 
@@ -264,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Both, Rendered,
 
 TEST(Kattis, ProblemTexIsOneFileWithTheLegendAndNoSamples) {
     const std::string tex = readFile(statementDir / "problem.en.tex");
-    EXPECT_TRUE(tex.starts_with("\\problemname{Twin Root}\n"));
+    EXPECT_TRUE(tex.starts_with("\\problemname{" + package().title + "}\n"));
     EXPECT_EQ(tex.find("\\input"), std::string::npos);
     EXPECT_EQ(tex.find('%'), std::string::npos);
     EXPECT_NE(tex.find(withoutComments(readFile(sourceDir / "legend.tex"))), std::string::npos);
@@ -279,8 +247,8 @@ TEST(Kattis, ProblemTexIsOneFileWithTheLegendAndNoSamples) {
 
 // The texts a contestant reads say what is asked, never how it is built.
 TEST(Statement, GivesNothingAway) {
-    for (const std::filesystem::path& file :
-         {sourceDir / "legend.tex", sourceDir / "twinroot.tex", sourceDir / "kattis.tex", statementDir / "problem.en.tex"}) {
+    for (const std::filesystem::path& file : {sourceDir / "legend.tex", sourceDir / "twinroot.tex", sourceDir / "kattis.tex",
+                                              statementDir / "problem.en.tex", statementDir / "package.tex"}) {
         const std::string text = readFile(file);
         for (const char* hint : {"10^", "prime", "121", "\\frac", "period", "modul", "divis", "pattern"})
             EXPECT_EQ(text.find(hint), std::string::npos) << file << " mentions " << hint;

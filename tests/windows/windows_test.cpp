@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/cases.hpp"
 #include "process.hpp"
 #include "validator/cases.hpp"
 #include "valuer/cases.hpp"
@@ -41,6 +42,7 @@ const Program solverShifted{"solver_shifted", SOLVER_SHIFTED_PATH};
 const Program patternSolver{"pattern_solver", PATTERN_SOLVER_PATH};
 const Program validator{"validator", VALIDATOR_PATH};
 const Program valuer{"valuer", VALUER_PATH};
+const Program checker{"checker", CHECKER_PATH};
 
 // What a run leaves behind: its process result and its working directory.
 struct Outcome {
@@ -195,6 +197,72 @@ TEST(Valuer, EndMarkInResults) {
           "\x1a" + valuer_test::results("29", 29), "2\x1a" "9\n" + valuer_test::results("", 29)}) {
         SCOPED_TRACE(input);
         expectSameOnBoth(valuer, {.args = {}, .input = input});
+    }
+}
+
+// The checker: every row of its tables, the answers and test inputs as the
+// files `input` and `output`, then the arguments and files.
+
+class Checker : public testing::TestWithParam<checker_test::Case> {};
+
+TEST_P(Checker, SameVerdictAndMessage) {
+    const checker_test::Case& c = GetParam();
+    expectSameOnBoth(checker, {.args = {"input", "output"}, .input = "", .prepare = [&](const fs::path& dir) {
+                                   twinroot_test::writeFile(dir / "input", c.input);
+                                   twinroot_test::writeFile(dir / "output", c.output);
+                               }});
+}
+
+std::string checkerCaseName(const testing::TestParamInfo<checker_test::Case>& param) {
+    return caseName(param.param.what);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Checker, testing::ValuesIn(checker_test::answerTokens()), checkerCaseName);
+INSTANTIATE_TEST_SUITE_P(Inputs, Checker, testing::ValuesIn(checker_test::testInputs()), checkerCaseName);
+INSTANTIATE_TEST_SUITE_P(OutputBound, Checker, testing::ValuesIn(checker_test::outputBound()), checkerCaseName);
+INSTANTIATE_TEST_SUITE_P(LongAnswers, Checker, testing::ValuesIn(checker_test::longAnswers()), checkerCaseName);
+
+void layOutCheckerFiles(const fs::path& dir) {
+    twinroot_test::writeFile(dir / "input", "1\r\n");
+    twinroot_test::writeFile(dir / "output", checker_test::x1 + "\n");
+    twinroot_test::writeFile(dir / "answer", checker_test::x21 + "\n");
+    fs::create_directory(dir / "directory");
+}
+
+class CheckerFiles : public testing::TestWithParam<checker_test::FileCase> {};
+
+TEST_P(CheckerFiles, SameVerdictAndMessage) {
+    expectSameOnBoth(checker, {.args = GetParam().args, .input = "", .prepare = layOutCheckerFiles});
+}
+
+std::string checkerFileCaseName(const testing::TestParamInfo<checker_test::FileCase>& param) {
+    return caseName(param.param.what);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CheckerFiles, testing::ValuesIn(checker_test::argumentCases()),
+                         checkerFileCaseName);
+INSTANTIATE_TEST_SUITE_P(MissingOutput, CheckerFiles, testing::ValuesIn(checker_test::missingOutputCases()),
+                         checkerFileCaseName);
+
+// The files that Linux opens and cannot read: Windows opens no directory,
+// and a path through a file names a file that is not there.
+TEST(CheckerFiles, UnreadableOnLinuxAreUnopenableOrMissingOnWindows) {
+    const std::string cannotOpen = "check failed: cannot open directory: Permission denied\r\n";
+    const checker_test::FileCase onWindows[] = {
+        {.what = "INPUT is a directory", .args = {"directory", "output"}, .status = 6, .err = cannotOpen},
+        {.what = "OUTPUT is a directory", .args = {"input", "directory"}, .status = 6, .err = cannotOpen},
+        {.what = "OUTPUT through a file", .args = {"input", "output/twinroot.out"},
+         .status = 4, .err = "presentation error: no output file\r\n"},
+    };
+    const std::vector<checker_test::FileCase> onLinux = checker_test::unreadableCases();
+    ASSERT_EQ(onLinux.size(), std::size(onWindows));
+    for (std::size_t i = 0; i < onLinux.size(); ++i) {
+        SCOPED_TRACE(onWindows[i].what);
+        EXPECT_EQ(onLinux[i].args, onWindows[i].args);
+        const Outcome run = runWindows(checker, {.args = onWindows[i].args, .input = "", .prepare = layOutCheckerFiles});
+        EXPECT_EQ(run.process.exitStatus, onWindows[i].status);
+        EXPECT_EQ(run.process.out, "");
+        EXPECT_EQ(run.process.err, onWindows[i].err);
     }
 }
 
