@@ -7,10 +7,12 @@
 #
 #   bench/checker.sh [RUNS [LONG_RUNS]]
 #
-# Wall time: the median of RUNS (default 301) runs for the two shorter
-# answers, LONG_RUNS (default 11) for the two long ones, the two checkers
-# taking turns in a random order (bench/timer.c); the ratio is the checker's
-# time to GMP's. Peak resident size: GNU time, one run.
+# Wall time of a run: the median of RUNS (default 301) runs for the two
+# shorter answers, LONG_RUNS (default 11) for the two long ones, the two
+# checkers taking turns in a random order (bench/timer.c); the ratio is the
+# checker's time to GMP's. The decision alone, whether X written twice is a
+# square, timed inside one process (bench/checker_square.cpp) as many times.
+# Peak resident size: GNU time, one run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-301}
@@ -25,6 +27,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cc -O2 bench/timer.c -o "$work/timer"
 g++ -O2 -std=c++17 -static bench/checker_gmp.cpp -o "$work/checker_gmp" -lgmpxx -lgmp
+g++ -O2 -std=c++17 bench/checker_square.cpp -o "$work/checker_square" -lgmpxx -lgmp
 
 # 16 (10^k + 1) / 121 for k = 11 (mod 22): the period of 16/121 (k - 11) / 22
 # times, then 13223140496.
@@ -49,8 +52,8 @@ elevenAnswer 10021 | prepare ten-thousand
 elevenAnswer 999999 | prepare million
 elevenAnswer 1048575 | prepare longest  # with its LF, exactly 1 MiB
 
-echo "| answer | digits | checker | GMP | ratio | checker peak | GMP peak |"
-echo "|---|---|---|---|---|---|---|"
+echo "| answer | digits | checker | GMP | ratio | decision | GMP's | ratio | checker peak | GMP peak |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 for name in solver ten-thousand million longest; do
     dir=$work/$name
     digits=$(($(wc -c <"$dir/output") - 1))
@@ -58,9 +61,12 @@ for name in solver ten-thousand million longest; do
     ((digits < 100000)) || turns=$longRuns
     mapfile -t medians < <("$work/timer" "$turns" "$bin/checker/checker:$work/$name.dirs" \
         "$work/checker_gmp:$work/$name.dirs" -- input output)
+    mapfile -t decisions < <("$work/checker_square" "$turns" "$dir/output")
     peak=$(cd "$dir" && "$gnuTime" -f %M "$bin/checker/checker" input output 2>&1 >/dev/null | tail -n 1)
     gmpPeak=$(cd "$dir" && "$gnuTime" -f %M "$work/checker_gmp" input output 2>&1 >/dev/null | tail -n 1)
-    awk -v name="$name" -v digits="$digits" -v t="${medians[0]}" -v g="${medians[1]}" -v p="$peak" -v q="$gmpPeak" \
+    awk -v name="$name" -v digits="$digits" -v t="${medians[0]}" -v g="${medians[1]}" \
+        -v d="${decisions[0]}" -v e="${decisions[1]}" -v p="$peak" -v q="$gmpPeak" \
         'function show(us) { return us < 10000 ? sprintf("%.0f µs", us) : sprintf("%.1f ms", us / 1000) }
-         BEGIN { printf "| %s | %d | %s | %s | %.2f | %d KiB | %d KiB |\n", name, digits, show(t), show(g), t / g, p, q }'
+         BEGIN { printf "| %s | %d | %s | %s | %.2f | %s | %s | %.2f | %d KiB | %d KiB |\n",
+                 name, digits, show(t), show(g), t / g, show(d), show(e), d / e, p, q }'
 done

@@ -226,22 +226,24 @@ void schoolbookSquare(const std::uint64_t* a, std::size_t n, std::uint64_t* c) {
 void karatsuba(const std::uint64_t* a, const std::uint64_t* b, std::size_t n, std::uint64_t* c) {
     if (n <= schoolbookLimit) return a == b ? schoolbookSquare(a, n, c) : schoolbook(a, n, b, n, c);
     const std::size_t low = n / 2, high = n - low;
-    std::vector<std::uint64_t> sums(2 * high), outer(4 * high + 2 * low);
-    for (std::size_t i = 0; i < high; ++i) {
-        sums[i] = a[low + i] + (i < low ? a[i] : 0);
-        sums[high + i] = b[low + i] + (i < low ? b[i] : 0);
+    std::vector<std::uint64_t> aSums(a + low, a + n), bSums(b + low, b + n), outer(4 * high + 2 * low);
+    for (std::size_t i = 0; i < low; ++i) {
+        aSums[i] += a[i];
+        bSums[i] += b[i];
     }
     std::uint64_t* const middle = outer.data();
     std::uint64_t* const lows = middle + 2 * high;
     std::uint64_t* const highs = lows + 2 * low;
-    karatsuba(sums.data(), a == b ? sums.data() : sums.data() + high, high, middle);
+    karatsuba(aSums.data(), a == b ? aSums.data() : bSums.data(), high, middle);
     karatsuba(a, b, low, lows);
     karatsuba(a + low, b + low, high, highs);
+    for (std::size_t i = 0; i < 2 * low; ++i) {
+        c[i] += lows[i];
+        middle[i] -= lows[i];
+    }
     for (std::size_t i = 0; i < 2 * high; ++i) {
-        const std::uint64_t cross = middle[i] - (i < 2 * low ? lows[i] : 0) - highs[i];
-        c[low + i] += cross;
         c[2 * low + i] += highs[i];
-        if (i < 2 * low) c[i] += lows[i];
+        c[low + i] += middle[i] - highs[i];
     }
 }
 
