@@ -653,7 +653,7 @@ constexpr const char* usage =
     "  --output-limit MIB    size of any file a run writes (default 64)\n"
     "  --jobs N              runs at once (default: the number of cores)\n"
     "  --json FILE           also write every run and score to FILE\n"
-    "  --no-sandbox          run the solutions without bubblewrap, unisolated\n"
+    "  --no-sandbox          run the solutions without the sandbox, unisolated\n"
     "  --no-cgroups          per-process limits only, as where no cgroup can be used\n"
     "  --data DIR            the tests 01 to 29 (default: the package's data/)\n"
     "  --validator PROGRAM, --checker PROGRAM, --valuer PROGRAM\n"
