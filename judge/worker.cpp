@@ -104,7 +104,7 @@ void Worker::start() {
     }
     close(null);
     close(ends[1]);
-    try {
+    stoppingOnFailure([&] {
         if (settings.sandboxed) {
             MessageReader made(receive(toolWallMs));
             if (made.kind == MessageKind::userNamespace) {
@@ -120,6 +120,16 @@ void Worker::start() {
         MessageReader ready(receive(toolWallMs));
         if (ready.kind == MessageKind::failed) throw SandboxFailure(ready.text());
         if (ready.kind != MessageKind::ready) throw SandboxFailure("the supervisor sent a message out of turn");
+    });
+}
+
+// Any failure leaves the sandbox in no known state: it goes, and the next
+// run gets a new one; a failure of the judge's side (the cgroup's files, a
+// program that cannot be read) is the sandbox's too.
+template <class Work>
+auto Worker::stoppingOnFailure(Work work) -> decltype(work()) {
+    try {
+        return work();
     } catch (const SandboxFailure&) {
         stop();
         throw;
@@ -184,19 +194,7 @@ std::string Worker::programPath(const fs::path& hostPath) {
 }
 
 RunResult Worker::run(const RunRequest& request) {
-    // A failed run leaves the sandbox in no known state: the next run gets a
-    // new one.
-    try {
-        return runOnce(request);
-    } catch (const SandboxFailure&) {
-        stop();
-        throw;
-    } catch (const std::exception& error) {
-        // The cgroup's files, a program that cannot be read: the judge's
-        // side of the sandbox failed.
-        stop();
-        throw SandboxFailure(error.what());
-    }
+    return stoppingOnFailure([&] { return runOnce(request); });
 }
 
 RunResult Worker::runOnce(const RunRequest& request) {

@@ -125,6 +125,8 @@ private:
     void start();
     void stop();
     RunResult runOnce(const RunRequest& request);
+    template <class Work>
+    auto stoppingOnFailure(Work work) -> decltype(work());
     void send(const MessageWriter& message);
     std::string receive(long timeoutMs);
 
