@@ -1,7 +1,11 @@
 // Small facts that several test suites share.
 #pragma once
 
+#include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace twinroot_test {
 
@@ -18,5 +22,17 @@ inline constexpr bool addressSanitizer = false;
 
 // A test's file name in data/: its number in two digits, "01" to "29".
 inline std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
+
+// The capture groups of every line of `text` that matches `pattern` whole.
+inline std::vector<std::vector<std::string>> matchingLines(const std::string& text, const std::string& pattern) {
+    const std::regex line(pattern);
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    for (std::string s; std::getline(in, s);) {
+        std::smatch match;
+        if (std::regex_match(s, match, line)) rows.emplace_back(std::next(match.begin()), match.end());
+    }
+    return rows;
+}
 
 }  // namespace twinroot_test

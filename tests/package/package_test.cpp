@@ -219,24 +219,12 @@ TEST(Description, IsWhatTheBuiltValuerScores) {
     }
 }
 
-// The capture groups of every line of `text` that matches `pattern` whole.
-std::vector<std::vector<std::string>> matchingLines(const std::string& text, const std::string& pattern) {
-    const std::regex line(pattern);
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(text);
-    for (std::string s; std::getline(in, s);) {
-        std::smatch match;
-        if (std::regex_match(s, match, line)) rows.emplace_back(std::next(match.begin()), match.end());
-    }
-    return rows;
-}
-
 TEST(Description, IsTheTestSetsTableOfGroups) {
     const std::string readme = readFile(source / "data/README.md");
     const std::size_t start = readme.find("\n## Groups\n");
     ASSERT_NE(start, std::string::npos);
     const std::string section = readme.substr(start, readme.find("\n## ", start + 1) - start);
-    const auto rows = matchingLines(section, R"(\| (\d+) \| ([^|]+) \| (\d+) \| ([^|]+) \|.*)");
+    const auto rows = twinroot_test::matchingLines(section, R"(\| (\d+) \| ([^|]+) \| (\d+) \| ([^|]+) \|.*)");
     const std::vector<PackageGroup>& groups = package().groups;
     ASSERT_EQ(rows.size(), groups.size());
     for (std::size_t g = 0; g < rows.size(); ++g) {

@@ -41,19 +41,6 @@ std::int32_t testN(std::uint32_t test) {
     return std::stoi(bytes);
 }
 
-// The capture groups of every line of `text` that matches `pattern` whole.
-std::vector<std::vector<std::string>> matchingLines(const std::string& text, const std::string& pattern) {
-    const std::regex line(pattern);
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(text);
-    for (std::string s; std::getline(in, s);) {
-        std::smatch match;
-        if (!std::regex_match(s, match, line)) continue;
-        rows.emplace_back(std::next(match.begin()), match.end());
-    }
-    return rows;
-}
-
 struct Example {
     std::string input;
     std::string answer;
@@ -61,7 +48,7 @@ struct Example {
 
 std::vector<Example> statementExamples() {
     std::vector<Example> examples;
-    for (const auto& row : matchingLines(readFile(statementDir / "examples.tex"),
+    for (const auto& row : twinroot_test::matchingLines(readFile(statementDir / "examples.tex"),
                                          R"(\\texttt\{(\d+)\} & \\texttt\{(\d+)\} \\\\)"))
         examples.push_back({row[0], row[1]});
     return examples;
@@ -87,7 +74,7 @@ std::string solverAnswer(std::uint32_t test) {
 
 // The note's answer, the answer written twice and its square root.
 std::vector<std::string> exampleNote() {
-    const auto notes = matchingLines(readFile(statementDir / "examples.tex"),
+    const auto notes = twinroot_test::matchingLines(readFile(statementDir / "examples.tex"),
                                      R"(\\examplenote\{1\}\{(\d+)\}\{(\d+)\}\{(\d+)\})");
     EXPECT_EQ(notes.size(), 1u);
     return notes.empty() ? std::vector<std::string>(3) : notes.front();
@@ -160,7 +147,7 @@ TEST(Examples, NoteShowsTheFirstAnswerAsASquare) {
 }
 
 TEST(Scoring, TableIsThePackagesGroupsWithTheirRanges) {
-    const auto rows = matchingLines(readFile(statementDir / "scoring.tex"), R"((\d+) & (\S+) & (.+) & (\d+) \\\\)");
+    const auto rows = twinroot_test::matchingLines(readFile(statementDir / "scoring.tex"), R"((\d+) & (\S+) & (.+) & (\d+) \\\\)");
     const std::vector<twinroot::PackageGroup>& groups = package().groups;
     ASSERT_EQ(rows.size(), groups.size());
     for (std::size_t g = 0; g < rows.size(); ++g) {
@@ -174,7 +161,7 @@ TEST(Scoring, TableIsThePackagesGroupsWithTheirRanges) {
 }
 
 TEST(Scoring, KattisTableNumbersTheGroupsAfterTheExamples) {
-    const auto rows = matchingLines(readFile(statementDir / "scoring-kattis.tex"), R"((\d+) & (\d+) & (.+) \\\\)");
+    const auto rows = twinroot_test::matchingLines(readFile(statementDir / "scoring-kattis.tex"), R"((\d+) & (\d+) & (.+) \\\\)");
     const std::vector<twinroot::PackageGroup>& groups = package().groups;
     ASSERT_EQ(rows.size(), groups.size() - 1);
     for (std::size_t number = 1; number < groups.size(); ++number) {
