@@ -128,7 +128,6 @@ struct Options {
 struct Setup {
     const Options& options;
     std::vector<std::unique_ptr<Worker>> workers;
-    Enforcement enforcement;
     fs::path scratch;
     std::atomic<unsigned long> nextJob{0};
     std::mutex failureMutex;
@@ -291,7 +290,7 @@ Solution prepare(const NamedSolution& named, std::size_t index, Setup& setup, st
         const std::vector<TakenFile>& taken = compiled->taken;
         if (compiled->ending.exitStatus != 0 || compiled->ending.oomKills > 0 || taken[0].kind != FileKind::regular ||
             taken[0].cut) {
-            problems.push_back(solution.name + ": CE, " + compileError(language->compile[0], *compiled, setup.enforcement));
+            problems.push_back(solution.name + ": CE, " + compileError(language->compile[0], *compiled, setup.workers[0]->enforcement()));
             solution.notRun = compilationError;
             return solution;
         }
@@ -799,7 +798,7 @@ int judgeMain(int argc, char** argv) {
             if (cgroups.places) tearDownCgroups(*cgroups.places);
         }
     } tearDown{cgroups};
-    Setup setup{options, {}, cgroups.places ? Enforcement::cgroups : Enforcement::perProcess, scratch.path, {}, {}, {}};
+    Setup setup{options, {}, scratch.path, {}, {}, {}};
     if (!options.sandbox)
         footer.notes.push_back("warning: --no-sandbox: the runs were not isolated and could reach whatever the judge's user can");
     if (!cgroups.places)

@@ -29,10 +29,6 @@ std::runtime_error systemError(const std::string& what) {
     return std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-long millisecondsSince(Clock::time_point start) {
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
 std::string describe(const Ending& ending) {
     if (ending.stoppedAtWallLimit) return "was stopped at the wall-clock limit";
     if (ending.stoppedAtCpuLimit) return "was stopped at the CPU-time limit";
@@ -49,6 +45,10 @@ void setStatus(int waitStatus, Ending& ending) {
 }
 
 namespace {
+
+long millisecondsSince(Clock::time_point start) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
 
 void reap(pid_t pid, Ending& ending) {
     int status = 0;

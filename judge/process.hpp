@@ -34,8 +34,6 @@ void checkInterrupt();
 // The error of the last failed call, with what was being done.
 std::runtime_error systemError(const std::string& what);
 
-long millisecondsSince(Clock::time_point start);
-
 // How a process or a run ended.
 struct Ending {
     bool stoppedAtWallLimit = false;
